@@ -1,0 +1,23 @@
+// The stored entry point: the one state that outlives a run. Shared members
+// only; every read and write goes to the file.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/framework/FolderItem.h"
+
+class QLXEntryPoint {
+ public:
+  QLXEntryPoint() = delete;
+
+  // The folder "com.quorv.lumetra" in Application Support, created when
+  // missing (also on a read); nullptr when there is no such folder to have.
+  static std::shared_ptr<FolderItem> Directory();
+
+  // The stored entry point, or "" (not registered).
+  static std::string Value();
+  // Stores the text as the whole file, atomically; raises IOException when
+  // it cannot be stored.
+  static void SetValue(const std::string& value);
+};

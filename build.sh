@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# ./build.sh run   install what is missing, build, start the client
+# ./build.sh test  install what is missing, build, run the tests
+# Extra arguments after the command go to CMake's configure step
+# (for example -DLUMETRA_SERVICE_URL=https://registration.example.com).
+set -euo pipefail
+cd "$(dirname "$0")"
+
+PACKAGES=(
+  cmake make g++ gcc gobjc pkg-config
+  qt6-base-dev qt6-webengine-dev libqt6webenginecore6-bin libgl-dev
+  libgnustep-base-dev gnustep-make
+  libgtest-dev libbenchmark-dev
+  openssl ca-certificates fonts-dejavu-core python3
+)
+
+install_missing() {
+  local missing=()
+  for p in "${PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  local sudo=()
+  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+}
+
+build() {
+  cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+  cmake --build build -j "$(nproc)"
+}
+
+cmd="${1:-}"
+shift || true
+case "$cmd" in
+  run)
+    install_missing
+    build "$@"
+    # WebEngine's sandbox cannot start as root.
+    [ "$(id -u)" -ne 0 ] || export QTWEBENGINE_DISABLE_SANDBOX=1
+    exec build/QuorvLumetra.app/QuorvLumetra
+    ;;
+  test)
+    install_missing
+    build "$@"
+    cd build
+    ctest --output-on-failure -j "$(nproc)" --timeout 600
+    ;;
+  *)
+    echo "usage: $0 run|test [cmake options]" >&2
+    exit 2
+    ;;
+esac

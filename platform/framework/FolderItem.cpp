@@ -1,0 +1,177 @@
+#include "platform/framework/FolderItem.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QStandardPaths>
+#include <cerrno>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "platform/framework/Exceptions.h"
+
+namespace {
+
+[[noreturn]] void RaiseIO(const std::string& what, const std::string& path, int err) {
+  throw IOException(what + " \"" + path + "\": " + std::strerror(err));
+}
+
+}  // namespace
+
+FolderItem::FolderItem(std::string path) : path_(std::move(path)) {
+  while (path_.size() > 1 && path_.back() == '/') path_.pop_back();
+}
+
+std::string FolderItem::Name() const {
+  auto slash = path_.rfind('/');
+  return slash == std::string::npos ? path_ : path_.substr(slash + 1);
+}
+
+std::shared_ptr<FolderItem> FolderItem::Child(const std::string& name) const {
+  if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..") return nullptr;
+  return std::make_shared<FolderItem>(path_ == "/" ? "/" + name : path_ + "/" + name);
+}
+
+bool FolderItem::Exists() const {
+  struct stat st;
+  return ::stat(path_.c_str(), &st) == 0;
+}
+
+bool FolderItem::IsFolder() const {
+  struct stat st;
+  return ::stat(path_.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+void FolderItem::CreateAsFolder(unsigned mode) const {
+  // Walk down from the root, creating what is missing.
+  for (size_t pos = 1;; ++pos) {
+    pos = path_.find('/', pos);
+    std::string part = pos == std::string::npos ? path_ : path_.substr(0, pos);
+    if (::mkdir(part.c_str(), mode) != 0) {
+      int err = errno;
+      struct stat st;
+      if (err != EEXIST) RaiseIO("Cannot create folder", part, err);
+      if (::stat(part.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) RaiseIO("Cannot create folder", part, ENOTDIR);
+    }
+    if (pos == std::string::npos) break;
+  }
+}
+
+std::shared_ptr<FolderItem> SpecialFolder::ApplicationSupport() {
+  QString path = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+  if (path.isEmpty()) return nullptr;
+  return std::make_shared<FolderItem>(path.toStdString());
+}
+
+// ---- TextInputStream
+
+std::unique_ptr<TextInputStream> TextInputStream::Open(const FolderItem& item) {
+  int fd = ::open(item.NativePath().c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) RaiseIO("Cannot open", item.NativePath(), errno);
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    int err = S_ISDIR(st.st_mode) ? EISDIR : errno;
+    ::close(fd);
+    RaiseIO("Cannot read", item.NativePath(), err);
+  }
+  return std::unique_ptr<TextInputStream>(new TextInputStream(fd));
+}
+
+TextInputStream::TextInputStream(int fd) : fd_(fd) {}
+TextInputStream::~TextInputStream() { ::close(fd_); }
+
+bool TextInputStream::Fill() {
+  if (eof_) return false;
+  char chunk[4096];
+  for (;;) {
+    ssize_t n = ::read(fd_, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw IOException(std::string("Cannot read file: ") + std::strerror(errno));
+    if (n == 0) {
+      eof_ = true;
+      return false;
+    }
+    buffer_.append(chunk, static_cast<size_t>(n));
+    return true;
+  }
+}
+
+std::string TextInputStream::ReadLine() {
+  for (;;) {
+    auto end = buffer_.find_first_of("\r\n", pos_);
+    if (end != std::string::npos) {
+      // A CR at the buffer's end may be the first half of CRLF.
+      if (buffer_[end] == '\r' && end + 1 == buffer_.size() && Fill()) continue;
+      std::string line = buffer_.substr(pos_, end - pos_);
+      pos_ = end + 1;
+      if (buffer_[end] == '\r' && pos_ < buffer_.size() && buffer_[pos_] == '\n') ++pos_;
+      return line;
+    }
+    if (!Fill()) {
+      std::string line = buffer_.substr(pos_);
+      pos_ = buffer_.size();
+      return line;
+    }
+  }
+}
+
+std::string TextInputStream::ReadAll() {
+  while (Fill()) {
+  }
+  std::string rest = buffer_.substr(pos_);
+  pos_ = buffer_.size();
+  return rest;
+}
+
+bool TextInputStream::EndOfFile() const { return eof_ && pos_ >= buffer_.size(); }
+
+// ---- TextOutputStream
+
+std::unique_ptr<TextOutputStream> TextOutputStream::Create(const FolderItem& item, unsigned mode) {
+  std::string temp = item.NativePath() + ".XXXXXX";
+  std::vector<char> name(temp.begin(), temp.end());
+  name.push_back('\0');
+  int fd = ::mkostemp(name.data(), O_CLOEXEC);
+  if (fd < 0) RaiseIO("Cannot create", item.NativePath(), errno);
+  ::fchmod(fd, mode);
+  return std::unique_ptr<TextOutputStream>(new TextOutputStream(fd, name.data(), item.NativePath()));
+}
+
+TextOutputStream::TextOutputStream(int fd, std::string temp_path, std::string target_path)
+    : fd_(fd), temp_path_(std::move(temp_path)), target_path_(std::move(target_path)) {}
+
+TextOutputStream::~TextOutputStream() {
+  if (fd_ >= 0) {
+    ::close(fd_);
+    ::unlink(temp_path_.c_str());
+  }
+}
+
+void TextOutputStream::Write(const std::string& text) {
+  if (fd_ < 0) throw IOException("Stream is closed");
+  size_t done = 0;
+  while (done < text.size()) {
+    ssize_t n = ::write(fd_, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) RaiseIO("Cannot write", target_path_, errno);
+    done += static_cast<size_t>(n);
+  }
+}
+
+void TextOutputStream::Close() {
+  if (fd_ < 0) return;
+  int fd = std::exchange(fd_, -1);
+  if (::fsync(fd) != 0) {
+    int err = errno;
+    ::close(fd);
+    ::unlink(temp_path_.c_str());
+    RaiseIO("Cannot write", target_path_, err);
+  }
+  if (::close(fd) != 0 || ::rename(temp_path_.c_str(), target_path_.c_str()) != 0) {
+    int err = errno;
+    ::unlink(temp_path_.c_str());
+    RaiseIO("Cannot write", target_path_, err);
+  }
+}
