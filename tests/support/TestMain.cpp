@@ -2,6 +2,7 @@
 // private data home, and one autorelease pool per test.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -24,7 +25,13 @@ int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   // Tests never touch the user's own data: each run gets a fresh data home.
   char tmpl[] = "/tmp/lumetra-test-XXXXXX";
-  if (const char* dir = mkdtemp(tmpl)) setenv("XDG_DATA_HOME", dir, 1);
+  const char* dir = mkdtemp(tmpl);
+  if (dir) setenv("XDG_DATA_HOME", dir, 1);
+  if (dir && !getenv("XDG_RUNTIME_DIR")) {
+    std::string runtime = std::string(dir) + "/runtime";
+    mkdir(runtime.c_str(), 0700);
+    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+  }
   if (geteuid() == 0) setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication app(argc, argv);
