@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -38,5 +39,7 @@ int main(int argc, char** argv) {
   objc::AutoreleasePool pool;
   ::testing::InitGoogleTest(&argc, argv);
   ::testing::UnitTest::GetInstance()->listeners().Append(new PoolPerTest);
-  return RUN_ALL_TESTS();
+  int rc = RUN_ALL_TESTS();
+  if (dir) std::filesystem::remove_all(dir);
+  return rc;
 }
