@@ -1,0 +1,134 @@
+// Windows built from layout records. A window is created only through
+// Window::New<T>(...); while open, the framework holds it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/framework/Controls.h"
+#include "platform/framework/Event.h"
+#include "platform/framework/Graphics.h"
+#include "platform/framework/Layout.h"
+
+class MenuBar;
+class QWidget;
+class WindowWidget;
+
+class Window {
+ public:
+  // Runs T's constructor (public, or with `friend class Window;`), then
+  // builds: Layout(), CreateControls(), AddMenuHandlers(), the controls' Open
+  // events, Event_Open(), and shows the window when its layout is visible.
+  template <class T, class... A>
+  static std::shared_ptr<T> New(A&&... args) {
+    std::shared_ptr<T> window(new T(std::forward<A>(args)...));
+    window->Construct(window);
+    return window;
+  }
+  // The open window of class T (the most recently opened), or nullptr.
+  template <class T>
+  static std::shared_ptr<T> FindOpen() {
+    for (auto it = OpenWindows().rbegin(); it != OpenWindows().rend(); ++it)
+      if (auto w = std::dynamic_pointer_cast<T>(*it)) return w;
+    return nullptr;
+  }
+  static const std::vector<std::shared_ptr<Window>>& OpenWindows();
+  // The window that menu commands go to: the active one, else the most
+  // recently shown; nullptr when none is open.
+  static Window* Frontmost();
+
+  virtual ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  void Show();
+  void ShowModalWithin(Window& parent);  // window-modal over parent; returns when it closes
+  void ShowWithin(Window& parent);       // window-modal over parent; returns at once
+  void Close();                          // raises Event_Close and the Closed event
+  bool IsOpen() const { return open_; }
+  bool IsSheet() const { return record_.FrameKind == 8; }
+
+  int64_t Left() const;  void SetLeft(int64_t value);
+  int64_t Top() const;   void SetTop(int64_t value);
+  int64_t Width() const; void SetWidth(int64_t value);    // the content area
+  int64_t Height() const; void SetHeight(int64_t value);
+  std::string Title() const;  void SetTitle(const std::string& title);
+  bool FullScreen() const { return full_screen_; }
+  void SetFullScreen(bool value);
+  bool MenuBarVisible() const { return menu_bar_visible_; }
+  void SetMenuBarVisible(bool value);
+  uint32_t BackColor() const { return record_.BackColor; }  // 0xRRGGBB
+  void SetBackColor(uint32_t rgb);
+  bool HasBackColor() const { return record_.HasBackColor; }
+
+  MenuBar* GetMenuBar() const { return menu_bar_; }
+  void SetMenuBar(MenuBar* bar);  // not owned; nullptr: the application's bar shows
+  MenuBar* ShownMenuBar() const;  // the bar this window shows (its own or the application's)
+
+  void AddMenuHandler(const std::string& item_name, std::function<bool()> handler);
+  bool HasMenuHandler(const std::string& item_name) const;
+  // Runs the chain for a chosen item: focused control, this window, the
+  // application. True when a handler took it.
+  bool HandleMenuItem(const std::string& item_name);
+  void EnableMenuItems();  // automatic enabling, then Event_EnableMenuItems
+  ::Control* FocusedControl() const;
+
+  void Refresh();  // repaints now (tests render with QWidget::grab)
+  QWidget* NativeWidget() const;   // the top-level widget
+  QWidget* ContentWidget() const;  // the content area the controls sit in
+
+  template <class C>
+  C* Control(const std::string& name) const {
+    return dynamic_cast<C*>(FindControl(name));
+  }
+  ::Control* FindControl(const std::string& name) const;
+  const std::vector<std::unique_ptr<::Control>>& Controls() const { return controls_; }
+
+  Event<Window, void()> Closed;
+
+  // Called from the Qt side (through the dispatch barrier).
+  void PaintContent(Graphics& g, const std::vector<Rect>& areas);
+  void NativeResized();
+  bool NativeCloseRequested();  // true: close now
+
+ protected:
+  explicit Window(std::string layout_name);  // ":/layouts/<layout_name>.json"
+  virtual void Layout();          // applies the window record
+  virtual void CreateControls();  // creates every control of the layout, in order
+  virtual void AddMenuHandlers() {}
+  virtual void Event_Open() {}
+  virtual void Event_Close() {}
+  virtual void Event_Paint(Graphics&, const std::vector<Rect>&) {}
+  virtual void Event_Resizing() {}
+  virtual void Event_EnableMenuItems() {}
+
+  const WindowRecord& Record() const { return record_; }
+  // A sheet shown by its own construction opens over this window (else over
+  // the frontmost document window).
+  void SetSheetParent(Window* parent) { sheet_parent_ = parent; }
+
+ private:
+  void Construct(std::shared_ptr<Window> self);
+  static std::vector<std::shared_ptr<Window>>& OpenList();
+  void ShowAsSheet(Window* parent);
+  void InstallMenuBar();
+
+  std::string layout_name_;
+  WindowRecord record_;
+  WindowWidget* top_ = nullptr;
+  QWidget* content_ = nullptr;
+  std::vector<std::unique_ptr<::Control>> controls_;
+  std::map<std::string, std::vector<std::function<bool()>>> menu_handlers_;
+  MenuBar* menu_bar_ = nullptr;
+  Window* sheet_parent_ = nullptr;
+  std::weak_ptr<Window> weak_self_;
+  bool built_ = false;
+  bool open_ = false;
+  bool full_screen_ = false;
+  bool menu_bar_visible_ = true;
+  bool resizing_ = false;
+};
