@@ -1,0 +1,203 @@
+#!/usr/bin/env python3
+"""Measures start-up time to the first completed page load and peak memory of
+the client and of a minimal Qt WebEngine program loading the same local page.
+
+The page reports its load event to the loopback server started here; the time
+is taken from process start to that report. Memory is the peak of the summed
+resident set of the process and all its descendants (the web engine runs in
+helper processes), sampled until one second after the report."""
+import argparse
+import http.server
+import os
+import shutil
+import signal
+import statistics
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+PAGE = b"""<!doctype html>
+<html><head><meta charset="utf-8"><title>Benchmark page</title>
+<style>body{font-family:sans-serif;margin:40px}li{margin:4px 0}</style></head>
+<body><h1>Benchmark page</h1><ul>%s</ul>
+<script>window.addEventListener('load', function () { fetch('loaded', {method: 'POST'}); });</script>
+</body></html>""" % b"".join(b"<li>Item %d</li>" % i for i in range(200))
+
+SETTLE = 1.0
+TIMEOUT = 90.0
+
+
+class Server(http.server.ThreadingHTTPServer):
+    daemon_threads = True
+
+    def __init__(self):
+        super().__init__(("127.0.0.1", 0), Handler)
+        self.loaded = {}
+        self.cond = threading.Condition()
+
+
+class Handler(http.server.BaseHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+
+    def do_GET(self):
+        if self.path.endswith("/page.html"):
+            self.send_response(200)
+            self.send_header("Content-Type", "text/html; charset=utf-8")
+            self.send_header("Content-Length", str(len(PAGE)))
+            self.end_headers()
+            self.wfile.write(PAGE)
+        else:
+            self.send_error(404)
+
+    def do_POST(self):
+        now = time.monotonic()
+        parts = self.path.strip("/").split("/")
+        if len(parts) == 3 and parts[0] == "r" and parts[2] == "loaded":
+            with self.server.cond:
+                self.server.loaded.setdefault(parts[1], now)
+                self.server.cond.notify_all()
+        self.send_response(204)
+        self.end_headers()
+
+
+def children_map():
+    kids = {}
+    for name in os.listdir("/proc"):
+        if not name.isdigit():
+            continue
+        try:
+            with open(f"/proc/{name}/stat") as f:
+                stat = f.read()
+        except OSError:
+            continue
+        ppid = int(stat[stat.rindex(")") + 2:].split()[1])
+        kids.setdefault(ppid, []).append(int(name))
+    return kids
+
+
+def tree(root):
+    kids = children_map()
+    found, todo = [], [root]
+    while todo:
+        pid = todo.pop()
+        found.append(pid)
+        todo.extend(kids.get(pid, []))
+    return found
+
+
+def rss_kib(pid):
+    try:
+        with open(f"/proc/{pid}/status") as f:
+            for line in f:
+                if line.startswith("VmRSS:"):
+                    return int(line.split()[1])
+    except OSError:
+        pass
+    return 0
+
+
+def stop(proc, seen):
+    """Stops the started process, then any of its descendants still running."""
+    if proc.poll() is None:
+        proc.send_signal(signal.SIGTERM)
+        try:
+            proc.wait(5)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+            proc.wait()
+    for pid in seen:
+        if pid == proc.pid:
+            continue
+        try:
+            os.kill(pid, signal.SIGKILL)
+        except (ProcessLookupError, PermissionError):
+            pass
+
+
+def measure(server, label, argv_for, token):
+    url = f"http://127.0.0.1:{server.server_address[1]}/r/{token}/page.html"
+    home = tempfile.mkdtemp(prefix="lumetra-bench-")
+    try:
+        env = dict(os.environ)
+        for var, sub in (("XDG_DATA_HOME", "data"), ("XDG_CONFIG_HOME", "config"),
+                         ("XDG_CACHE_HOME", "cache"), ("XDG_RUNTIME_DIR", "runtime")):
+            env[var] = os.path.join(home, sub)
+            os.makedirs(env[var], mode=0o700)
+        env["QT_QPA_PLATFORM"] = "offscreen"
+        if os.geteuid() == 0:
+            env["QTWEBENGINE_DISABLE_SANDBOX"] = "1"
+        argv = argv_for(url, env)
+        seen = set()
+        peak = 0
+        start = time.monotonic()
+        proc = subprocess.Popen(argv, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            done_at = None
+            while True:
+                pids = tree(proc.pid)
+                seen.update(pids)
+                peak = max(peak, sum(rss_kib(p) for p in pids))
+                with server.cond:
+                    loaded = server.loaded.get(token)
+                if loaded is not None and done_at is None:
+                    done_at = loaded
+                now = time.monotonic()
+                if done_at is not None and now - done_at >= SETTLE:
+                    break
+                if proc.poll() is not None:
+                    raise RuntimeError(f"{label} ended early with code {proc.returncode}")
+                if now - start > TIMEOUT:
+                    raise RuntimeError(f"{label} did not finish loading within {TIMEOUT:.0f} s")
+                time.sleep(0.01)
+        finally:
+            stop(proc, seen)
+        return done_at - start, peak
+    finally:
+        shutil.rmtree(home, ignore_errors=True)
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--client", required=True)
+    ap.add_argument("--baseline", required=True)
+    ap.add_argument("--rounds", type=int, default=5)
+    args = ap.parse_args()
+    for path in (args.client, args.baseline):
+        if not os.access(path, os.X_OK):
+            sys.exit(f"not built: {path}")
+
+    def client(url, env):
+        folder = os.path.join(env["XDG_DATA_HOME"], "com.quorv.lumetra")
+        os.makedirs(folder, mode=0o700)
+        with open(os.path.join(folder, "data"), "w") as f:
+            f.write(url)
+        return [args.client]
+
+    def baseline(url, env):
+        return [args.baseline, url]
+
+    server = Server()
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    results = {"client": [], "baseline": []}
+    try:
+        for r in range(args.rounds):
+            order = [("client", client), ("baseline", baseline)]
+            if r % 2:
+                order.reverse()
+            for label, argv_for in order:
+                t, m = measure(server, label, argv_for, f"{label}-{r}")
+                results[label].append((t, m))
+                print(f"round {r + 1} {label:8s} time={t * 1000:7.1f} ms peak={m / 1024:7.1f} MiB", flush=True)
+    finally:
+        server.shutdown()
+    med = {k: (statistics.median(t for t, _ in v), statistics.median(m for _, m in v)) for k, v in results.items()}
+    for k, (t, m) in med.items():
+        print(f"median {k:8s} time={t * 1000:7.1f} ms peak={m / 1024:7.1f} MiB")
+    print(f"ratio time={med['client'][0] / med['baseline'][0]:.3f} memory={med['client'][1] / med['baseline'][1]:.3f}")
+
+
+if __name__ == "__main__":
+    main()
