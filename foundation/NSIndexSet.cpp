@@ -1,0 +1,7 @@
+#include "foundation/NSIndexSet.h"
+
+namespace Foundation {
+
+NSIndexSet::~NSIndexSet() = default;
+
+}  // namespace Foundation

@@ -1,0 +1,7 @@
+#include "foundation/NSMethodSignature.h"
+
+namespace Foundation {
+
+NSMethodSignature::~NSMethodSignature() = default;
+
+}  // namespace Foundation

@@ -1,0 +1,7 @@
+#include "foundation/NSURL.h"
+
+namespace Foundation {
+
+NSURL::~NSURL() = default;
+
+}  // namespace Foundation

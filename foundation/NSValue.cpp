@@ -1,0 +1,7 @@
+#include "foundation/NSValue.h"
+
+namespace Foundation {
+
+NSValue::~NSValue() = default;
+
+}  // namespace Foundation

@@ -1,0 +1,9 @@
+#include "foundation/core/Ref.h"
+
+#include "platform/framework/Exceptions.h"
+
+namespace Foundation {
+
+void ThrowNilObject() { throw NilObjectException(); }
+
+}  // namespace Foundation

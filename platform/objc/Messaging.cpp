@@ -1,0 +1,135 @@
+#include "platform/objc/Messaging.h"
+
+#include <dlfcn.h>
+#include <elf.h>
+#include <link.h>
+
+#include <vector>
+
+// GCC's libobjc and GNUstep base, declared with our own opaque types so that
+// no <objc/*.h> macro (Nil, nil) reaches C++ code.
+extern "C" {
+SEL sel_registerName(const char* name);
+objc::IMP objc_msg_lookup(id receiver, SEL selector);
+Class objc_getClass(const char* name);
+const char* class_getName(Class cls);
+Class NSClassFromString(id name);
+SEL NSSelectorFromString(id name);
+id NSStringFromClass(Class cls);
+}
+
+namespace objc {
+
+SEL Selector(const char* name) { return sel_registerName(name); }
+
+IMP Lookup(id receiver, SEL selector) { return objc_msg_lookup(receiver, selector); }
+
+Class ClassFromString(id name) { return name ? ::NSClassFromString(name) : nullptr; }
+
+SEL SelectorFromString(id name) { return name ? ::NSSelectorFromString(name) : nullptr; }
+
+id StringFromClass(Class cls) { return cls ? ::NSStringFromClass(cls) : nullptr; }
+
+const char* ClassName(Class cls) { return cls ? class_getName(cls) : ""; }
+
+namespace {
+
+struct Range {
+  NSUInteger location;
+  NSUInteger length;
+};
+
+Class StringClass() {
+  static Class cls = objc_getClass("NSString");
+  return cls;
+}
+
+// A new string (+1) of the bytes, or nil when they are not valid in `encoding`.
+id NewString(const void* bytes, std::size_t length, NSUInteger encoding) {
+  id blank = Send<id>(StringClass(), "alloc");
+  return Send<id>(blank, "initWithBytes:length:encoding:", bytes, NSUInteger{length}, encoding);
+}
+
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+std::vector<char16_t> UnitsOf(id string) {
+  std::vector<char16_t> units;
+  if (!string) return units;
+  NSUInteger length = Send<NSUInteger>(string, "length");
+  if (length == 0) return units;
+  units.resize(length);
+  Send(string, "getCharacters:range:", static_cast<void*>(units.data()), Range{0, length});
+  return units;
+}
+
+}  // namespace
+
+TempString::TempString(std::string_view utf8) : TempString(utf8.data(), utf8.size(), kUTF8) {}
+
+TempString::TempString(const void* bytes, std::size_t length, NSUInteger encoding)
+    : string_(NewString(bytes, length, encoding)) {
+  if (!string_ && encoding == kUTF8) string_ = NewString(bytes, length, kLatin1);
+}
+
+TempString::~TempString() { Send(string_, "release"); }
+
+std::string Utf8Of(id string) {
+  std::vector<char16_t> units = UnitsOf(string);
+  std::string out;
+  out.reserve(units.size());
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    char32_t c = units[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
+        units[i + 1] <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (units[i + 1] - 0xDC00);
+      ++i;
+    } else if (c >= 0xD800 && c <= 0xDFFF) {
+      c = 0xFFFD;  // a lone surrogate has no UTF-8 form
+    }
+    AppendUtf8(out, c);
+  }
+  return out;
+}
+
+std::string Utf16Of(id string) {
+  std::vector<char16_t> units = UnitsOf(string);
+  return std::string(reinterpret_cast<const char*>(units.data()), units.size() * sizeof(char16_t));
+}
+
+void* FoundationDataSymbol(const char* name) {
+  // GNUstep base is the library that defines NSClassFromString.
+  static const Dl_info base = [] {
+    Dl_info info{};
+    if (!dladdr(reinterpret_cast<void*>(&::NSClassFromString), &info)) info = Dl_info{};
+    return info;
+  }();
+  static void* handle = base.dli_fname ? dlopen(base.dli_fname, RTLD_LAZY | RTLD_NOLOAD) : nullptr;
+  if (!handle || !name) return nullptr;
+  void* address = dlsym(handle, name);
+  if (!address) return nullptr;
+  Dl_info info{};
+  ElfW(Sym)* sym = nullptr;
+  if (!dladdr1(address, &info, reinterpret_cast<void**>(&sym), RTLD_DL_SYMENT) || !sym) return nullptr;
+  // dlsym also searches the library's dependencies: keep Foundation's own.
+  if (info.dli_fbase != base.dli_fbase || info.dli_saddr != address) return nullptr;
+  if (ELF64_ST_TYPE(sym->st_info) != STT_OBJECT || sym->st_size != sizeof(void*)) return nullptr;
+  return address;
+}
+
+}  // namespace objc
