@@ -20,7 +20,6 @@ class NetworkErrorWindow : public SheetWindow {
   virtual void TryAgainButton_Action(PushButton& button);
   void Event_Open() override;
 
- private:
   friend class Window;
   // Records the parent's geometry before the sheet is built; a missing parent
   // raises NilObjectException and nothing is built.

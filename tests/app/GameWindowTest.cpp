@@ -1,0 +1,240 @@
+#include <gtest/gtest.h>
+
+#include <QWidget>
+#include <string>
+#include <vector>
+
+#include "app/GameWindow.h"
+#include "app/MainMenuBar.h"
+#include "app/NetworkErrorWindow.h"
+#include "platform/framework/Window.h"
+#include "tests/app/ShellTestSupport.h"
+
+namespace {
+
+// Opens the window's own steps to the tests.
+class ProbeWindow : public GameWindow {
+ public:
+  using GameWindow::CenterHTMLViewerInWindow;
+  using GameWindow::HTMLViewer1_DocumentProgressChanged;
+
+ private:
+  friend class Window;
+  ProbeWindow() = default;
+};
+
+std::vector<std::shared_ptr<NetworkErrorWindow>> OpenSheets() {
+  std::vector<std::shared_ptr<NetworkErrorWindow>> sheets;
+  for (const auto& w : Window::OpenWindows())
+    if (auto sheet = std::dynamic_pointer_cast<NetworkErrorWindow>(w)) sheets.push_back(sheet);
+  return sheets;
+}
+
+class ContentWindow : public ShellTest {
+ protected:
+  // As the creators do: construct, Show, LoadURL.
+  std::shared_ptr<ProbeWindow> Open(const std::string& url) {
+    auto window = Window::New<ProbeWindow>();
+    EXPECT_FALSE(window->NativeWidget()->isVisible()) << "the layout is invisible";
+    window->Show();
+    window->LoadURL(url);
+    return window;
+  }
+  std::string ReloadCaption() const { return MainMenuBar::Instance()->FindItem("ViewDisplayAsWindow")->Text(); }
+  PageServer pages_;
+};
+
+TEST_F(ContentWindow, FirstLoadShowsProgressThenGoesFullScreen) {
+  auto window = Window::New<ProbeWindow>();
+  EXPECT_TRUE(window->IsFirstLoad);
+  EXPECT_EQ(window->CurrentURL, "");
+  EXPECT_EQ(window->Width(), 1236);
+  EXPECT_EQ(window->Height(), 788);
+  EXPECT_FALSE(window->ProgressBar1()->Visible());
+  EXPECT_EQ(ReloadCaption(), "Display As Window");
+  window->Show();
+  window->LoadURL(pages_.URL("/slow"));
+
+  // While the slow page loads: the bar shows, the window is not full screen.
+  ASSERT_TRUE(WaitUntil([&] { return window->CurrentURL == pages_.URL("/slow"); }));
+  EXPECT_TRUE(window->ProgressBar1()->Visible());
+  EXPECT_FALSE(window->FullScreen());
+  EXPECT_EQ(window->HTMLViewer1()->Height(), 768);
+
+  ASSERT_TRUE(WaitUntil([&] { return !window->IsFirstLoad; }));
+  EXPECT_FALSE(window->ProgressBar1()->Visible());
+  EXPECT_TRUE(window->FullScreen());
+  EXPECT_TRUE(window->MenuBarVisible());
+  EXPECT_EQ(ReloadCaption(), "Display as Window");
+  EXPECT_EQ(window->HTMLViewer1()->Width(), 1236);
+  EXPECT_EQ(window->HTMLViewer1()->Height(), 768);
+  EXPECT_EQ(LogLines("Loading URL"), std::vector<std::string>{"Loading URL " + pages_.URL("/slow") + "."});
+}
+
+TEST_F(ContentWindow, ViewCommandSwitchesModesAndLaterLoadsKeepTheChoice) {
+  auto window = Open(pages_.URL("/fast"));
+  ASSERT_TRUE(WaitUntil([&] { return !window->IsFirstLoad; }));
+
+  EXPECT_TRUE(window->HandleMenuItem("ViewDisplayAsWindow"));
+  EXPECT_FALSE(window->FullScreen());
+  EXPECT_EQ(window->Height(), 768);
+  EXPECT_EQ(ReloadCaption(), "Display Full Screen");
+
+  // A reload and its completion leave window mode and the bar hidden.
+  EXPECT_TRUE(window->HandleMenuItem("ViewReload"));
+  ASSERT_TRUE(WaitUntil([&] { return pages_.Hits("/fast") == 2; }));
+  Spin(300);
+  EXPECT_FALSE(window->FullScreen());
+  EXPECT_FALSE(window->ProgressBar1()->Visible());
+
+  EXPECT_TRUE(window->HandleMenuItem("ViewDisplayAsWindow"));
+  EXPECT_TRUE(window->FullScreen());
+  EXPECT_EQ(ReloadCaption(), "Display as Window");
+}
+
+TEST_F(ContentWindow, ReloadIsEnabledOnceALoadBeganAndIsNotLogged) {
+  auto window = Window::New<ProbeWindow>();
+  window->Show();
+  window->EnableMenuItems();
+  EXPECT_FALSE(window->ViewReload()->Enabled());
+  EXPECT_TRUE(window->ViewDisplayAsWindow()->Enabled());
+
+  window->LoadURL(pages_.URL("/fast"));
+  ASSERT_TRUE(WaitUntil([&] { return !window->IsFirstLoad; }));
+  window->EnableMenuItems();
+  EXPECT_TRUE(window->ViewReload()->Enabled());
+  EXPECT_TRUE(window->ViewDisplayAsWindow()->Enabled());
+
+  log_.clear();
+  EXPECT_TRUE(window->HandleMenuItem("ViewReload"));
+  ASSERT_TRUE(WaitUntil([&] { return pages_.Hits("/fast") == 2; }));
+  EXPECT_TRUE(LogLines("Loading URL").empty());
+}
+
+TEST_F(ContentWindow, NavigationInsideThePageBecomesTheCurrentURL) {
+  auto window = Open(pages_.URL("/link"));
+  ASSERT_TRUE(WaitUntil([&] { return window->CurrentURL == pages_.URL("/second"); }));
+  log_.clear();
+  window->HandleMenuItem("ViewReload");
+  ASSERT_TRUE(WaitUntil([&] { return pages_.Hits("/second") == 2; }));
+  EXPECT_EQ(pages_.Hits("/link"), 1);
+}
+
+TEST_F(ContentWindow, FailedLoadOpensASheetWhoseTryAgainLoadsTheCurrentURL) {
+  std::string refused = "http://127.0.0.1:" + std::to_string(PageServer::RefusedPort()) + "/";
+  auto window = Open(refused);
+  ASSERT_TRUE(WaitUntil([] { return OpenSheets().size() == 1; }));
+  auto sheet = OpenSheets().front();
+  EXPECT_TRUE(window->IsFirstLoad);
+  EXPECT_FALSE(window->FullScreen());
+  EXPECT_EQ(sheet->Title(), "Network Error");
+  EXPECT_EQ(sheet->ErrorText()->Text(), "Oops! A network error occurred. Please try again.");
+  EXPECT_TRUE(sheet->TryAgainButton()->Default());
+  EXPECT_TRUE(sheet->NativeWidget()->isVisible());
+
+  // The sheet closes first, then the window logs and loads again: a second
+  // failure opens a new sheet.
+  log_.clear();
+  std::string current = window->CurrentURL.empty() ? refused : window->CurrentURL;
+  bool closed_before_log = false;
+  sheet->Closed.AddHandler([&](Window&) { closed_before_log = LogLines("Loading URL").empty(); });
+  sheet->TryAgainButton()->Push();
+  EXPECT_FALSE(sheet->IsOpen());
+  EXPECT_TRUE(closed_before_log);
+  EXPECT_EQ(LogLines("Loading URL"), std::vector<std::string>{"Loading URL " + current + "."});
+  ASSERT_TRUE(WaitUntil([] { return OpenSheets().size() == 1; }));
+  EXPECT_NE(OpenSheets().front(), sheet);
+}
+
+TEST_F(ContentWindow, SheetsStackAndEachTryAgainLoadsOnce) {
+  auto window = Open(pages_.URL("/fast"));
+  ASSERT_TRUE(WaitUntil([&] { return !window->IsFirstLoad; }));
+  // Two failures before the user reacts: two sheets.
+  window->HTMLViewer1()->Error.Raise(*window->HTMLViewer1(), -1, "first");
+  window->HTMLViewer1()->Error.Raise(*window->HTMLViewer1(), -2, "second");
+  auto sheets = OpenSheets();
+  ASSERT_EQ(sheets.size(), 2u);
+  EXPECT_NE(sheets[0]->TryAgainButton(), sheets[1]->TryAgainButton());
+
+  log_.clear();
+  sheets[1]->TryAgainButton()->Push();
+  sheets[0]->TryAgainButton()->Push();
+  EXPECT_EQ(LogLines("Loading URL"), std::vector<std::string>(2, "Loading URL " + pages_.URL("/fast") + "."));
+  ASSERT_TRUE(WaitUntil([&] { return pages_.Hits("/fast") >= 2; }));
+  Spin(300);
+  int hits = pages_.Hits("/fast");
+
+  // Closing a sheet any other way loads nothing.
+  window->HTMLViewer1()->Error.Raise(*window->HTMLViewer1(), -1, "third");
+  ASSERT_EQ(OpenSheets().size(), 1u);
+  log_.clear();
+  OpenSheets().front()->Close();
+  Spin(200);
+  EXPECT_TRUE(LogLines("Loading URL").empty());
+  EXPECT_EQ(pages_.Hits("/fast"), hits);
+}
+
+TEST_F(ContentWindow, TryAgainBeforeAnyLoadBeganRetriesTheRequestedURL) {
+  // Refused by the web view itself: no load begins, so CurrentURL stays empty.
+  auto window = Open("word");
+  ASSERT_TRUE(WaitUntil([] { return OpenSheets().size() == 1; }));
+  EXPECT_EQ(window->CurrentURL, "");
+  log_.clear();
+  OpenSheets().front()->TryAgainButton()->Push();
+  EXPECT_EQ(LogLines("Loading URL"), std::vector<std::string>{"Loading URL word."});
+  ASSERT_TRUE(WaitUntil([] { return OpenSheets().size() == 1; }));
+}
+
+TEST_F(ContentWindow, LogLineLeavesOutQueryFragmentAndUserInfo) {
+  std::string with_secrets = pages_.URL("/fast?token=abc#play");
+  with_secrets.insert(with_secrets.find("127.0.0.1"), "device:secret@");
+  auto window = Open(with_secrets);
+  EXPECT_EQ(LogLines("Loading URL"), std::vector<std::string>{"Loading URL " + pages_.URL("/fast") + "."});
+  struct Case {
+    std::string url, logged;
+  } cases[] = {
+      {"", ""},
+      {"word", "word"},
+      {"https://play.example.test/d/7", "https://play.example.test/d/7"},
+      {"https://play.example.test/d/7?token=s3cret", "https://play.example.test/d/7"},
+      {"https://play.example.test/#frag", "https://play.example.test/"},
+      {"https://a:b@play.example.test/x", "https://play.example.test/x"},
+      {"https://a@b@play.example.test", "https://play.example.test"},
+      {"https://play.example.test/mail@home?x=1", "https://play.example.test/mail@home"},
+      {"https://tok?en@play.example.test/", "https://tok"},
+      {"javascript:alert(1)", "javascript:alert(1)"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(LoggableURL(c.url), c.logged) << c.url;
+}
+
+TEST_F(ContentWindow, ProgressFollowsThePercentageScaledToTheMaximum) {
+  auto window = Window::New<ProbeWindow>();
+  auto* viewer = window->HTMLViewer1();
+  struct Case {
+    int64_t maximum, percent, value;
+  } cases[] = {{100, 0, 0}, {100, 57, 57}, {100, 100, 100}, {7, 50, 3}, {7, 100, 7}};
+  for (const auto& c : cases) {
+    window->ProgressBar1()->SetMaximum(c.maximum);
+    window->HTMLViewer1_DocumentProgressChanged(*viewer, "", c.percent);
+    EXPECT_EQ(window->ProgressBar1()->Value(), c.value) << c.maximum << " " << c.percent;
+  }
+}
+
+TEST_F(ContentWindow, WebViewIsCentredAndNeverPushedOffTheWindow) {
+  auto window = Window::New<ProbeWindow>();
+  window->Show();
+  struct Case {
+    int64_t width, height, left, top;
+  } cases[] = {{1236, 788, 0, 10}, {1920, 1080, 342, 156}, {1236, 768, 0, 0}, {1000, 700, 0, 0}, {1237, 789, 0, 10}};
+  for (const auto& c : cases) {
+    window->SetWidth(c.width);
+    window->SetHeight(c.height);
+    window->CenterHTMLViewerInWindow();
+    EXPECT_EQ(window->HTMLViewer1()->Left(), c.left) << c.width << "x" << c.height;
+    EXPECT_EQ(window->HTMLViewer1()->Top(), c.top) << c.width << "x" << c.height;
+    EXPECT_EQ(window->HTMLViewer1()->Width(), 1236);
+    EXPECT_EQ(window->HTMLViewer1()->Height(), 768);
+  }
+}
+
+}  // namespace
