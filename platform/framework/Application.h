@@ -29,6 +29,13 @@ void SetBundleFolder(const std::string& path);
 void SetMessageBoxEnabled(bool enabled);
 // The default handling itself: one log line, the message box, quit with 1.
 void DefaultUnhandledException(RuntimeException& e);
+// True while Run's event loop runs.
+bool Running();
+// The exit code asked for by Quit or the default handling, -1 when none (a
+// quit outside Run only records it: tests read it here).
+int RequestedExitCode();
+void ResetRequestedExitCode();
+void RecordQuit(int code);
 }  // namespace Framework
 
 class Application {

@@ -9,12 +9,14 @@
 #include <string>
 #include <vector>
 
+#include <QPointer>
+#include <QWidget>
+
 #include "platform/framework/Event.h"
 #include "platform/framework/Graphics.h"
 #include "platform/framework/Layout.h"
 #include "platform/framework/Picture.h"
 
-class QWidget;
 class Window;
 class QWebEngineView;
 
@@ -51,15 +53,19 @@ class Control {
   // parent (the content area or the parent control) and applies the record.
   void Build(Window& window, QWidget* parent, const ControlRecord& record);
   void RaiseOpen();
+  const ControlRecord& Record() const { return record_; }
 
  protected:
   virtual QWidget* CreateWidget(QWidget* parent) = 0;
   virtual void ApplyRecord(const ControlRecord&) {}
 
  private:
+  void ApplyVisibility();
   std::string name_;
+  ControlRecord record_;
+  bool visible_ = true;
   Window* window_ = nullptr;
-  QWidget* widget_ = nullptr;  // owned by the Qt parent
+  QPointer<QWidget> widget_;  // under the Qt parent; deleted with the control
   std::map<std::string, std::vector<std::function<bool()>>> menu_handlers_;
 };
 
@@ -145,12 +151,12 @@ class HTMLViewer : public Control {
   QWebEngineView* View() const;
   // Error code raised for a URL that is refused.
   static constexpr int64_t kRefusedURLError = -300;
+  struct Impl;  // the Qt side
 
  protected:
   QWidget* CreateWidget(QWidget* parent) override;
 
  private:
-  struct Impl;
   std::unique_ptr<Impl> impl_;
 };
 

@@ -93,7 +93,13 @@ class Window {
   // Called from the Qt side (through the dispatch barrier).
   void PaintContent(Graphics& g, const std::vector<Rect>& areas);
   void NativeResized();
-  bool NativeCloseRequested();  // true: close now
+  void NativeCloseRequested();
+  void RebuildMenuBar();  // builds this window's Qt menu bar afresh from the model
+  std::weak_ptr<Window> WeakSelf() const { return weak_self_; }
+  // Applies the locks of the controls lying on `parent` ("" for the window)
+  // after it grew by dw x dh.
+  void LayoutChildren(const std::string& parent, int64_t dw, int64_t dh);
+  std::vector<::Control*> ChildControls(const std::string& parent) const;
 
  protected:
   explicit Window(std::string layout_name);  // ":/layouts/<layout_name>.json"
@@ -112,7 +118,10 @@ class Window {
   void SetSheetParent(Window* parent) { sheet_parent_ = parent; }
 
  private:
+  friend class WindowWidget;
   void Construct(std::shared_ptr<Window> self);
+  void Stamp();
+  static Window* FrontmostDocument();
   static std::vector<std::shared_ptr<Window>>& OpenList();
   void ShowAsSheet(Window* parent);
   void InstallMenuBar();
@@ -130,5 +139,6 @@ class Window {
   bool open_ = false;
   bool full_screen_ = false;
   bool menu_bar_visible_ = true;
-  bool resizing_ = false;
+  int64_t last_width_ = 0, last_height_ = 0;
+  uint64_t stamp_ = 0;  // when last activated or shown
 };

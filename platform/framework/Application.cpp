@@ -1,0 +1,162 @@
+#include "platform/framework/Application.h"
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+#include <memory>
+
+#include "platform/framework/DebugLog.h"
+#include "platform/framework/Dispatch.h"
+#include "platform/framework/Menu.h"
+#include "platform/framework/Window.h"
+
+namespace {
+
+Application* g_instance = nullptr;
+std::unique_ptr<QApplication> g_qt_app;
+std::string g_bundle_folder;
+bool g_message_box = true;
+bool g_running = false;
+bool g_reporting = false;  // the default handling is showing its box
+
+void HandleUnhandled(RuntimeException& e) {
+  if (Application* app = Application::Instance()) {
+    if (app->Event_UnhandledException(e)) return;
+  }
+  Framework::DefaultUnhandledException(e);
+}
+
+void InstallHandler() { SetUnhandledExceptionHandler(HandleUnhandled); }
+
+}  // namespace
+
+namespace Framework {
+
+void Initialise(int& argc, char** argv) {
+  InstallHandler();
+  if (QCoreApplication::instance()) return;
+  // WebEngine's sandbox cannot start as root; users are never root.
+  if (geteuid() == 0) setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  g_qt_app = std::make_unique<QApplication>(argc, argv);
+  QApplication::setApplicationName("QuorvLumetra");
+  QApplication::setApplicationDisplayName(QString::fromStdString(ApplicationMenuTitle()));
+  QApplication::setOrganizationDomain("quorv.com");
+  // Windows decide themselves when the run ends (see Window::Close).
+  QApplication::setQuitOnLastWindowClosed(false);
+}
+
+void EnableHiDPI() {
+  // Qt 6 scales for high-resolution screens on its own; pictures carry their
+  // @2x variants (Picture::FromBundle).
+  if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+    (void)gui->devicePixelRatio();
+}
+
+void RegisterPlugins() {
+  // The built-in control kinds, the web view among them.
+  (void)MakeControl("Label");
+}
+
+int Run() {
+  InstallHandler();
+  g_running = true;
+  QTimer::singleShot(0, [] {
+    Dispatch([] {
+      if (Application* app = Application::Instance()) app->Event_Open();
+    });
+  });
+  int code = QApplication::exec();
+  Dispatch([] {
+    if (Application* app = Application::Instance()) app->Event_Close();
+  });
+  g_running = false;
+  return code;
+}
+
+bool Running() { return g_running; }
+
+std::string BundleFolder() {
+  if (!g_bundle_folder.empty()) return g_bundle_folder;
+  if (QCoreApplication::instance()) return QCoreApplication::applicationDirPath().toStdString();
+  return ".";
+}
+
+void SetBundleFolder(const std::string& path) { g_bundle_folder = path; }
+
+void SetMessageBoxEnabled(bool enabled) { g_message_box = enabled; }
+
+void DefaultUnhandledException(RuntimeException& e) {
+  DebugLog(std::string("Unhandled ") + e.TypeName() + ": " + e.Message());
+  if (g_reporting) return;  // one box; the run is ending already
+  if (g_message_box && qobject_cast<QApplication*>(QCoreApplication::instance())) {
+    g_reporting = true;
+    QMessageBox::critical(nullptr, QString::fromStdString(ApplicationMenuTitle()),
+                          QString("An exception of class %1 was not handled. The application must shut down.\n\n%2")
+                              .arg(e.TypeName(), QString::fromStdString(e.Message())));
+    g_reporting = false;
+  }
+  if (Application* app = Application::Instance())
+    app->Quit(1);
+  else if (g_running)
+    QCoreApplication::exit(1);
+  else
+    RecordQuit(1);
+}
+
+namespace {
+int g_requested_exit = -1;
+}
+void RecordQuit(int code) { g_requested_exit = code; }
+int RequestedExitCode() { return g_requested_exit; }
+void ResetRequestedExitCode() { g_requested_exit = -1; }
+
+}  // namespace Framework
+
+Application::Application() = default;
+
+Application::~Application() {
+  if (g_instance == this) g_instance = nullptr;
+}
+
+Application* Application::Instance() { return g_instance; }
+
+void Application::Register() {
+  g_instance = this;
+  InstallHandler();
+}
+
+MenuBar* Application::GetMenuBar() const { return menu_bar_; }
+
+void Application::SetMenuBar(MenuBar* bar) {
+  menu_bar_ = bar;
+  // Windows without a bar of their own show the application's.
+  for (auto& w : Window::OpenWindows())
+    if (!w->GetMenuBar()) w->RebuildMenuBar();
+}
+
+void Application::AddMenuHandler(const std::string& item_name, std::function<bool()> handler) {
+  menu_handlers_[item_name].push_back(std::move(handler));
+}
+
+bool Application::HasMenuHandler(const std::string& item_name) const {
+  auto it = menu_handlers_.find(item_name);
+  return it != menu_handlers_.end() && !it->second.empty();
+}
+
+bool Application::HandleMenuItem(const std::string& item_name) {
+  auto it = menu_handlers_.find(item_name);
+  if (it == menu_handlers_.end()) return false;
+  auto handlers = it->second;  // a handler may add more meanwhile
+  for (auto& h : handlers)
+    if (h()) return true;
+  return false;
+}
+
+void Application::Quit(int code) {
+  Framework::RecordQuit(code);
+  if (Framework::Running()) QCoreApplication::exit(code);
+}

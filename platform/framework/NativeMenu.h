@@ -1,0 +1,23 @@
+// The Qt side of the menu model: a QMenuBar built for one window.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include <QKeySequence>
+
+class MenuBar;
+class MenuItem;
+class QMenuBar;
+class QWidget;
+class Window;
+
+// Builds the bar's menus (the application menu first) under parent; the
+// actions stay in sync with the model and dispatch to the window.
+QMenuBar* BuildNativeMenuBar(MenuBar& bar, std::weak_ptr<Window> window, QWidget* parent);
+// "Cmd+Q" as a key sequence: Cmd is Ctrl here, Option is Alt.
+QKeySequence ShortcutFor(const std::string& shortcut);
+// Runs what choosing the item does in the given window (nullptr: the
+// application alone): the handler chain, then the platform's quit for an
+// unhandled quit item.
+void RunChosenMenuItem(MenuItem& item, Window* window);
