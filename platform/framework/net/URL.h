@@ -1,0 +1,8 @@
+// Checks on URL text from outside.
+#pragma once
+
+#include <string_view>
+
+// True for an absolute http or https URL with a host, with no line break or
+// other control character and no blank anywhere in it.
+bool IsAbsoluteWebURL(std::string_view text);

@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "FakeService.h"
+#include "platform/framework/net/HTTPSocket.h"
+
+using namespace std::chrono_literals;
+using fake::FakeService;
+using fake::Reply;
+
+namespace {
+
+struct Delivered {
+  int pages = 0;
+  int errors = 0;
+  std::string url;
+  int64_t status = 0;
+  std::optional<std::string> body;
+  std::string error_kind;
+  std::string error_message;
+};
+
+void Watch(HTTPSocket& socket, Delivered& d) {
+  socket.PageReceived.AddHandler(
+      [&d](HTTPSocket&, const std::string& url, int64_t status, const std::optional<std::string>& body) {
+        ++d.pages;
+        d.url = url;
+        d.status = status;
+        d.body = body;
+      });
+  socket.Error.AddHandler([&d](HTTPSocket&, const RuntimeException& e) {
+    ++d.errors;
+    d.error_kind = e.TypeName();
+    d.error_message = e.Message();
+  });
+}
+
+void Settle() { fake::WaitUntil([] { return false; }, 150ms); }
+
+// Every answer with a status is a page, redirects and errors included.
+TEST(HTTPSocket, EveryStatusIsAPage) {
+  struct Row {
+    Reply reply;
+    std::optional<std::string> body;
+  };
+  std::vector<Row> rows = {
+      {Reply::Json(200, "{\"a\":1}"), "{\"a\":1}"},
+      {Reply::Json(201, "{}"), "{}"},
+      {Reply::Raw(204, std::nullopt), std::nullopt},
+      {Reply::Redirect(302, "/other"), "{}"},
+      {Reply::Redirect(307, "/other"), "{}"},
+      {Reply::Raw(400, "<html>x</html>"), "<html>x</html>"},
+      {Reply::Json(401, "{}"), "{}"},
+      {Reply::Raw(404, std::nullopt), std::nullopt},
+      {Reply::Raw(500, std::string("\xff\x00", 2)), std::string("\xff\x00", 2)},
+      {Reply::Raw(503, std::nullopt), std::nullopt},
+  };
+  FakeService service;
+  for (auto& row : rows) {
+    service.Enqueue(Reply(row.reply).With("X-Request-Id", "req-" + std::to_string(row.reply.status)));
+    HTTPSocket socket;
+    Delivered d;
+    Watch(socket, d);
+    std::string url = service.BaseURL() + "/devices/pods";
+    socket.SetRequestContent("{}", "application/json");
+    socket.Send("POST", url);
+    ASSERT_TRUE(fake::WaitUntil([&] { return d.pages + d.errors > 0; })) << row.reply.status;
+    Settle();
+    EXPECT_EQ(d.pages, 1) << row.reply.status << " " << d.error_message;
+    EXPECT_EQ(d.errors, 0);
+    EXPECT_EQ(d.url, url);
+    EXPECT_EQ(d.status, row.reply.status);
+    EXPECT_EQ(d.body, row.body) << row.reply.status;
+    EXPECT_EQ(socket.ResponseHeader("x-request-id"), "req-" + std::to_string(row.reply.status));
+    EXPECT_EQ(socket.ResponseHeader("X-Absent"), "");
+  }
+  // Nothing followed a redirect.
+  EXPECT_EQ(service.Requests().size(), rows.size());
+}
+
+// The request goes out as given, and nothing of an earlier answer (a cookie)
+// rides along on the next one.
+TEST(HTTPSocket, SendsOnlyWhatItIsGiven) {
+  FakeService service;
+  service.Enqueue(Reply::Json(200, "{}").With("Set-Cookie", "session=abc; Path=/"));
+  service.Enqueue(Reply::Json(200, "{}"));
+  const std::string body = "{\"code\":\"\xc3\xbc\"}";
+  for (int i = 0; i < 2; ++i) {
+    HTTPSocket socket;
+    Delivered d;
+    Watch(socket, d);
+    socket.SetRequestContent(body, "application/json");
+    socket.Send("POST", service.BaseURL() + "/devices/register/");
+    ASSERT_TRUE(fake::WaitUntil([&] { return d.pages + d.errors > 0; }));
+  }
+  ASSERT_EQ(service.Requests().size(), 2u);
+  for (auto& req : service.Requests()) {
+    EXPECT_EQ(req.method, "POST");
+    EXPECT_EQ(req.path, "/devices/register/");
+    EXPECT_EQ(req.Header("content-type"), "application/json");
+    EXPECT_EQ(req.body, body);
+    EXPECT_FALSE(req.HasHeader("cookie"));
+    EXPECT_FALSE(req.HasHeader("authorization"));
+  }
+}
+
+// Failures are NetExceptions, raised later from the event loop, never
+// from inside Send.
+TEST(HTTPSocket, FailuresAreNetExceptions) {
+  struct Row {
+    std::string url;
+    Reply reply;
+    std::string message;
+  };
+  FakeService service;
+  std::vector<Row> rows = {
+      {"not a url", Reply(), "The server address is not valid."},
+      {"ftp://127.0.0.1/x", Reply(), "The server address is not valid."},
+      {"https://user:pw@127.0.0.1:9/", Reply(), "The server address is not valid."},
+      {service.BaseURL() + "/", Reply::Hang(), "The server did not answer."},
+      {service.BaseURL() + "/", Reply::CloseWithoutAnswer(), "The server closed the connection without answering."},
+  };
+  HTTPSocket::SetTimeoutForTesting(300ms);
+  for (auto& row : rows) {
+    if (row.url.rfind(service.BaseURL(), 0) == 0) service.Enqueue(row.reply);
+    HTTPSocket socket;
+    Delivered d;
+    Watch(socket, d);
+    socket.Send("POST", row.url);
+    EXPECT_EQ(d.pages + d.errors, 0) << "delivered inside Send";
+    ASSERT_TRUE(fake::WaitUntil([&] { return d.pages + d.errors > 0; })) << row.url;
+    Settle();
+    EXPECT_EQ(d.errors, 1) << row.url;
+    EXPECT_EQ(d.pages, 0);
+    EXPECT_EQ(d.error_kind, "NetException");
+    EXPECT_EQ(d.error_message, row.message) << row.url;
+  }
+  HTTPSocket::SetTimeoutForTesting(60s);
+}
+
+// A second Send on the same object aborts the first, which delivers nothing.
+TEST(HTTPSocket, ResendAbortsTheRequestUnderWay) {
+  FakeService service;
+  service.Enqueue(Reply::Json(200, "{\"n\":1}").After(300ms));
+  service.Enqueue(Reply::Json(201, "{\"n\":2}"));
+  HTTPSocket socket;
+  Delivered d;
+  Watch(socket, d);
+  socket.Send("POST", service.BaseURL() + "/one");
+  ASSERT_TRUE(fake::WaitUntil([&] { return service.Requests().size() == 1; }));
+  socket.Send("POST", service.BaseURL() + "/two");
+  ASSERT_TRUE(fake::WaitUntil([&] { return d.pages + d.errors > 0; }));
+  fake::WaitUntil([] { return false; }, 500ms);
+  EXPECT_EQ(d.pages, 1);
+  EXPECT_EQ(d.errors, 0);
+  EXPECT_EQ(d.status, 201);
+}
+
+}  // namespace

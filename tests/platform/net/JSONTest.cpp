@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+
+#include "platform/framework/Exceptions.h"
+#include "platform/framework/net/JSON.h"
+#include "platform/framework/net/UTF8.h"
+
+namespace {
+
+TEST(UTF8, StrictDecoding) {
+  struct Row {
+    std::string bytes;
+    bool valid;
+  };
+  const Row rows[] = {
+      {"", true},
+      {"plain", true},
+      {"\xc3\xbc \xe2\x82\xac \xf0\x9f\x98\x80", true},      // 2, 3 and 4 bytes
+      {"\xf4\x8f\xbf\xbf", true},                            // U+10FFFF
+      {std::string("a\0b", 3), true},
+      {"\xff", false},
+      {"\xc0\xaf", false},                                   // overlong '/'
+      {"\xe0\x80\xaf", false},                               // overlong
+      {"\xed\xa0\x80", false},                               // surrogate
+      {"\xf4\x90\x80\x80", false},                           // above U+10FFFF
+      {"\xc3", false},                                       // truncated
+      {"\xe2\x82", false},
+      {"\x80", false},                                       // lone continuation
+  };
+  for (auto& r : rows) {
+    EXPECT_EQ(IsValidUTF8(r.bytes), r.valid) << ::testing::PrintToString(r.bytes);
+    if (r.valid) {
+      EXPECT_EQ(DecodeUTF8(r.bytes), r.bytes);
+    } else {
+      EXPECT_THROW(DecodeUTF8(r.bytes), UnsupportedFormatException);
+    }
+  }
+}
+
+TEST(JSON, ReadsValuesExactly) {
+  JSONValue v = ParseJSON(
+      R"( {"max":9223372036854775807,"min":-9223372036854775808,"big":9223372036854775808,)"
+      R"("one":1.0,"exp":1e2,"s":"a\"\\\/\b\f\n\r\t\u00fc\ud83d\ude00","t":true,"n":null,"a":[1,[],{}]} )");
+  const JSONObject& o = v.AsObject();
+  EXPECT_EQ(o.Value("max").AsInt64(), INT64_MAX);
+  EXPECT_EQ(o.Value("min").AsInt64(), INT64_MIN);
+  // Out of range or with a fraction or exponent: a number, never an integer.
+  for (const char* k : {"big", "one", "exp"}) {
+    EXPECT_EQ(o.Value(k).GetKind(), JSONValue::Kind::Double) << k;
+    EXPECT_THROW(o.Value(k).AsInt64(), TypeMismatchException) << k;
+  }
+  EXPECT_DOUBLE_EQ(o.Value("exp").AsDouble(), 100.0);
+  EXPECT_EQ(o.Value("s").AsString(), "a\"\\/\b\f\n\r\t\xc3\xbc\xf0\x9f\x98\x80");
+  EXPECT_TRUE(o.Value("t").AsBoolean());
+  EXPECT_TRUE(o.Value("n").IsNull());
+  EXPECT_EQ(o.Value("a").AsArray().size(), 3u);
+  EXPECT_THROW(o.Value("absent"), OutOfBoundsException);
+  EXPECT_THROW(o.Value("s").AsObject(), TypeMismatchException);
+}
+
+TEST(JSON, AScalarIsValidButNotAnObject) {
+  for (const char* text : {"42", "\"x\"", "null", "true", "[1]"}) {
+    JSONValue v;
+    ASSERT_NO_THROW(v = ParseJSON(text)) << text;
+    EXPECT_THROW(v.AsObject(), TypeMismatchException) << text;
+  }
+}
+
+TEST(JSON, RefusesWhatIsNotJSON) {
+  const std::string deep(1000, '[');
+  const char* rows[] = {
+      "", " ", "{", "}", "{\"a\":1,}", "[1,]", "[1 2]", "01", "+1", "1.", ".5", "1e", "-", "NaN", "Infinity",
+      "'a'", "{a:1}", "\"abc", "\"a\x01\"", "\"\\x\"", "\"\\u12\"", "\"\\ud800\"", "\"\\udc00\"",
+      "\"\\ud800\\u0041\"", "{\"a\":1,\"a\":2}", "{} x", "tru", "nul", "\xef\xbb\xbf{}", "\"\xff\"",
+      "<html></html>",
+  };
+  for (const char* text : rows) EXPECT_THROW(ParseJSON(text), InvalidJSONException) << ::testing::PrintToString(text);
+  EXPECT_THROW(ParseJSON(deep), InvalidJSONException);
+}
+
+TEST(JSON, MessagesNeverQuoteTheText) {
+  try {
+    ParseJSON("{\"password\":secret}");
+    FAIL();
+  } catch (const InvalidJSONException& e) {
+    EXPECT_EQ(e.Message(), "Invalid JSON at offset 12: unexpected character.");
+  }
+}
+
+TEST(JSON, WritesWhatItReadsBack) {
+  JSONObject inner;
+  inner.Set("k", JSONValue(JSONValue::Array{JSONValue(true), JSONValue(nullptr), JSONValue(0.5)}));
+  JSONObject o;
+  o.Set("zkpod_sn", JSONValue(int64_t{9007199254740993}));
+  o.Set("description", JSONValue("Bill's \"iMac\" \\ \xc3\xbc\n\x01"));
+  o.Set("whole", JSONValue(3.0));
+  o.Set("inner", JSONValue(inner));
+  std::string text = GenerateJSON(JSONValue(o));
+  EXPECT_EQ(text,
+            "{\"zkpod_sn\":9007199254740993,\"description\":\"Bill's \\\"iMac\\\" \\\\ \xc3\xbc\\n\\u0001\","
+            "\"whole\":3.0,\"inner\":{\"k\":[true,null,0.5]}}");
+  JSONValue read = ParseJSON(text);
+  const JSONObject& back = read.AsObject();
+  EXPECT_EQ(back.Value("zkpod_sn").AsInt64(), 9007199254740993);
+  EXPECT_EQ(back.Value("description").AsString(), o.Value("description").AsString());
+  EXPECT_EQ(back.Value("whole").GetKind(), JSONValue::Kind::Double);
+  // Set on an existing key replaces its value in place.
+  o.Set("zkpod_sn", JSONValue(1));
+  EXPECT_EQ(o.Count(), 4u);
+  EXPECT_EQ(o.Members()[0].second.AsInt64(), 1);
+  EXPECT_THROW(GenerateJSON(JSONValue("\xff")), UnsupportedFormatException);
+  EXPECT_THROW(GenerateJSON(JSONValue(std::numeric_limits<double>::infinity())), UnsupportedFormatException);
+}
+
+}  // namespace
