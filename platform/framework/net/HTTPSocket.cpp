@@ -25,7 +25,6 @@ QNetworkAccessManager& Manager() {
   if (!manager) {
     manager = new QNetworkAccessManager(QCoreApplication::instance());
     manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
-    manager->setCookieJar(nullptr);
   }
   return *manager;
 }
@@ -180,6 +179,10 @@ void HTTPSocket::Send(const std::string& method, const std::string& url) {
   request.setAttribute(QNetworkRequest::AuthenticationReuseAttribute, QNetworkRequest::Manual);
   request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
   request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+  // A fresh HTTP/1.1 connection per request: no idle connection to go
+  // stale under a request, which then could only fail (see OneShotBody).
+  request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+  request.setAttribute(QNetworkRequest::ConnectionCacheExpiryTimeoutSecondsAttribute, 0);
   if (!st.mime.isEmpty()) request.setHeader(QNetworkRequest::ContentTypeHeader, st.mime);
 
   request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);

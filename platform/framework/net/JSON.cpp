@@ -65,18 +65,21 @@ double JSONValue::AsDouble() const {
   if (auto* i = std::get_if<int64_t>(&v_)) return static_cast<double>(*i);
   Mismatch("a number", GetKind());
 }
-const std::string& JSONValue::AsString() const {
+const std::string& JSONValue::AsString() const& {
   if (auto* s = std::get_if<std::string>(&v_)) return *s;
   Mismatch("a string", GetKind());
 }
-const JSONValue::Array& JSONValue::AsArray() const {
+const JSONValue::Array& JSONValue::AsArray() const& {
   if (auto* a = std::get_if<std::shared_ptr<Array>>(&v_)) return **a;
   Mismatch("an array", GetKind());
 }
-const JSONObject& JSONValue::AsObject() const {
+const JSONObject& JSONValue::AsObject() const& {
   if (auto* o = std::get_if<std::shared_ptr<JSONObject>>(&v_)) return **o;
   Mismatch("an object", GetKind());
 }
+std::string JSONValue::AsString() && { return static_cast<const JSONValue&>(*this).AsString(); }
+JSONValue::Array JSONValue::AsArray() && { return static_cast<const JSONValue&>(*this).AsArray(); }
+JSONObject JSONValue::AsObject() && { return static_cast<const JSONValue&>(*this).AsObject(); }
 
 // ---- Reader ----------------------------------------------------------------
 

@@ -52,9 +52,14 @@ class JSONValue {
   bool AsBoolean() const;
   int64_t AsInt64() const;
   double AsDouble() const;  // integers too
-  const std::string& AsString() const;
-  const Array& AsArray() const;
-  const JSONObject& AsObject() const;
+  // On a temporary (ParseJSON(text).AsObject()) they answer a copy, so a
+  // reference to the result never outlives the value.
+  const std::string& AsString() const&;
+  const Array& AsArray() const&;
+  const JSONObject& AsObject() const&;
+  std::string AsString() &&;
+  Array AsArray() &&;
+  JSONObject AsObject() &&;
 
  private:
   std::variant<std::monostate, bool, int64_t, double, std::string, std::shared_ptr<Array>,

@@ -55,6 +55,8 @@ TEST(HTTPSocket, EveryStatusIsAPage) {
       {Reply::Redirect(307, "/other"), "{}"},
       {Reply::Raw(400, "<html>x</html>"), "<html>x</html>"},
       {Reply::Json(401, "{}"), "{}"},
+      {Reply::Json(401, "{}").With("WWW-Authenticate", "Basic realm=\"pods\""), "{}"},
+      {Reply::Json(200, std::string(300000, 'x')), std::string(300000, 'x')},
       {Reply::Raw(404, std::nullopt), std::nullopt},
       {Reply::Raw(500, std::string("\xff\x00", 2)), std::string("\xff\x00", 2)},
       {Reply::Raw(503, std::nullopt), std::nullopt},
@@ -124,6 +126,7 @@ TEST(HTTPSocket, FailuresAreNetExceptions) {
       {service.BaseURL() + "/", Reply::Hang(), "The server did not answer."},
       {service.BaseURL() + "/", Reply::CloseWithoutAnswer(), "The server closed the connection without answering."},
   };
+  EXPECT_EQ(HTTPSocket::Timeout(), 60s);
   HTTPSocket::SetTimeoutForTesting(300ms);
   for (auto& row : rows) {
     if (row.url.rfind(service.BaseURL(), 0) == 0) service.Enqueue(row.reply);

@@ -101,8 +101,7 @@ TEST(JSON, WritesWhatItReadsBack) {
   EXPECT_EQ(text,
             "{\"zkpod_sn\":9007199254740993,\"description\":\"Bill's \\\"iMac\\\" \\\\ \xc3\xbc\\n\\u0001\","
             "\"whole\":3.0,\"inner\":{\"k\":[true,null,0.5]}}");
-  JSONValue read = ParseJSON(text);
-  const JSONObject& back = read.AsObject();
+  const JSONObject& back = ParseJSON(text).AsObject();  // a copy, not a dangling reference
   EXPECT_EQ(back.Value("zkpod_sn").AsInt64(), 9007199254740993);
   EXPECT_EQ(back.Value("description").AsString(), o.Value("description").AsString());
   EXPECT_EQ(back.Value("whole").GetKind(), JSONValue::Kind::Double);
