@@ -77,6 +77,7 @@ class NSArray : public NSObject, public virtual NSPropertyList {
 
 // Range-for over an array reference, a temporary one included:
 //   for (id element : dictionary->AllKeys()) ...
+// (The non-const forms let std::ranges see Ref<NSArray> as an input range.)
 template <class T>
   requires std::derived_from<T, NSArray>
 NSEnumerator::Iterator begin(const Ref<T>& array) {
@@ -84,7 +85,17 @@ NSEnumerator::Iterator begin(const Ref<T>& array) {
 }
 template <class T>
   requires std::derived_from<T, NSArray>
+NSEnumerator::Iterator begin(Ref<T>& array) {
+  return array->begin();
+}
+template <class T>
+  requires std::derived_from<T, NSArray>
 std::default_sentinel_t end(const Ref<T>&) {
+  return {};
+}
+template <class T>
+  requires std::derived_from<T, NSArray>
+std::default_sentinel_t end(Ref<T>&) {
   return {};
 }
 
