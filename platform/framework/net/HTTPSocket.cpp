@@ -95,6 +95,7 @@ struct HTTPSocket::State {
   QObject* guard = nullptr;  // context of every connection; dies with the state
   QPointer<QNetworkReply> reply;
   QTimer* timer = nullptr;
+  unsigned generation = 0;  // one per Send; older deliveries are dropped
   bool timed_out = false;
   bool tls_refused = false;
   QByteArray body;
@@ -154,6 +155,7 @@ void HTTPSocket::Send(const std::string& method, const std::string& url) {
   st.timed_out = false;
   st.tls_refused = false;
   st.headers.clear();
+  unsigned generation = ++st.generation;
   std::weak_ptr<State> weak = state_;
 
   QUrl qurl(QString::fromStdString(url), QUrl::StrictMode);
@@ -161,9 +163,9 @@ void HTTPSocket::Send(const std::string& method, const std::string& url) {
   if (!qurl.isValid() || qurl.host().isEmpty() || (scheme != "https" && scheme != "http") ||
       !qurl.userInfo().isEmpty()) {
     // Delivered like any failure: later, from the event loop.
-    QTimer::singleShot(0, st.guard, [weak] {
+    QTimer::singleShot(0, st.guard, [weak, generation] {
       auto s = weak.lock();
-      if (!s || !s->owner) return;
+      if (!s || !s->owner || s->generation != generation) return;
       Dispatch([&] {
         NetException failure("The server address is not valid.");
         s->owner->Error.Raise(*s->owner, failure);

@@ -7,6 +7,7 @@
 
 #include "FakeService.h"
 #include "platform/framework/net/HTTPSocket.h"
+#include "platform/framework/net/URL.h"
 
 using namespace std::chrono_literals;
 using fake::FakeService;
@@ -153,6 +154,7 @@ TEST(HTTPSocket, ResendAbortsTheRequestUnderWay) {
   HTTPSocket socket;
   Delivered d;
   Watch(socket, d);
+  socket.Send("POST", "not a url");  // its failure is dropped too
   socket.Send("POST", service.BaseURL() + "/one");
   ASSERT_TRUE(fake::WaitUntil([&] { return service.Requests().size() == 1; }));
   socket.Send("POST", service.BaseURL() + "/two");
@@ -161,6 +163,20 @@ TEST(HTTPSocket, ResendAbortsTheRequestUnderWay) {
   EXPECT_EQ(d.pages, 1);
   EXPECT_EQ(d.errors, 0);
   EXPECT_EQ(d.status, 201);
+}
+
+TEST(URL, AbsoluteWebURLsOnly) {
+  struct Row {
+    const char* text;
+    bool ok;
+  };
+  const Row rows[] = {
+      {"https://play.example/d/5?x=1#top", true}, {"http://play.example", true}, {"HTTPS://play.example/", true},
+      {"", false}, {"/d/5", false}, {"play.example/d/5", false}, {"https://", false}, {"file:///etc/passwd", false},
+      {"javascript:alert(1)", false}, {"https://a.example/\nhttps://b.example/", false},
+      {"https://a.example/x\r", false}, {"https://a.example/x y", false}, {" https://a.example/", false},
+  };
+  for (auto& r : rows) EXPECT_EQ(IsAbsoluteWebURL(r.text), r.ok) << ::testing::PrintToString(r.text);
 }
 
 }  // namespace
