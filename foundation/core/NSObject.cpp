@@ -7,20 +7,16 @@
 #include <cstdlib>
 #include <typeinfo>
 
+#include "foundation/NSArray.h"
 #include "foundation/NSData.h"
 #include "foundation/NSDate.h"
+#include "foundation/NSDictionary.h"
 #include "foundation/NSMethodSignature.h"
 #include "foundation/NSNumber.h"
 #include "foundation/NSString.h"
 #include "foundation/core/ObjectMap.h"
 #include "platform/framework/DebugLog.h"
 #include "platform/framework/Exceptions.h"
-
-#if __has_include("foundation/NSArray.h") && __has_include("foundation/NSDictionary.h")
-#include "foundation/NSArray.h"
-#include "foundation/NSDictionary.h"
-#define LUMETRA_HAVE_COLLECTIONS 1
-#endif
 
 namespace Foundation {
 
@@ -67,10 +63,8 @@ Ref<NSPropertyList> NSObject::NSPropertyListValue() {
   const auto is = [object](Foundation::ClassRef& cls) {
     return Send<BOOL>(object, "isKindOfClass:", cls()) != objc::NO;
   };
-#ifdef LUMETRA_HAVE_COLLECTIONS
   if (is(array)) return New<NSArray>(object, false);
   if (is(dictionary)) return New<NSDictionary>(object, false);
-#endif
   if (is(string)) return New<NSString>(object, false);
   if (is(data)) return New<NSData>(object, false);
   if (is(date)) return New<NSDate>(object, false);

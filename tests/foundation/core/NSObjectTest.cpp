@@ -3,8 +3,10 @@
 
 #include <vector>
 
+#include "foundation/NSArray.h"
 #include "foundation/NSData.h"
 #include "foundation/NSDate.h"
+#include "foundation/NSDictionary.h"
 #include "foundation/NSMethodSignature.h"
 #include "foundation/NSMutableIndexSet.h"
 #include "foundation/NSNumber.h"
@@ -15,12 +17,6 @@
 #include "platform/framework/Exceptions.h"
 #include "platform/objc/Runtime.h"
 #include "tests/foundation/core/CountingClass.h"
-
-#if __has_include("foundation/NSArray.h") && __has_include("foundation/NSDictionary.h")
-#include "foundation/NSArray.h"
-#include "foundation/NSDictionary.h"
-#define HAVE_COLLECTIONS 1
-#endif
 
 namespace Foundation {
 struct NSObjectProbe {
@@ -241,13 +237,11 @@ TEST_F(NSObjectTest, PropertyListValueOfRealObjects) {
       {"date", date, [](const Ref<NSPropertyList>& p) { return bool(Cast<NSDate>(p)); }},
       {"data", data, [](const Ref<NSPropertyList>& p) { return bool(Cast<NSData>(p)); }},
   };
-#ifdef HAVE_COLLECTIONS
   auto array = Send<id>(Send<id>(NSClassFromString("NSMutableArray"), "alloc"), "init");
   auto dict = Send<id>(Send<id>(NSClassFromString("NSMutableDictionary"), "alloc"), "init");
   cases.push_back({"mutable array", array, [](const Ref<NSPropertyList>& p) { return bool(Cast<NSArray>(p)); }});
   cases.push_back({"mutable dictionary", dict,
                    [](const Ref<NSPropertyList>& p) { return bool(Cast<NSDictionary>(p)); }});
-#endif
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     auto w = New<NSObject>(c.object, true);
