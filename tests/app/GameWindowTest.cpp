@@ -106,9 +106,12 @@ TEST_F(ContentWindow, ReloadIsEnabledOnceALoadBeganAndIsNotLogged) {
   EXPECT_TRUE(window->ViewDisplayAsWindow()->Enabled());
 
   log_.clear();
+  window->HTMLViewer1()->SetHeight(500);
   EXPECT_TRUE(window->HandleMenuItem("ViewReload"));
   ASSERT_TRUE(WaitUntil([&] { return pages_.Hits("/fast") == 2; }));
   EXPECT_TRUE(LogLines("Loading URL").empty());
+  // Every load that begins restores the web view's height.
+  ASSERT_TRUE(WaitUntil([&] { return window->HTMLViewer1()->Height() == 768; }));
 }
 
 TEST_F(ContentWindow, NavigationInsideThePageBecomesTheCurrentURL) {

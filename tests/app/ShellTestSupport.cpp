@@ -146,7 +146,10 @@ void ShellTest::TearDown() {
   SetUnhandledExceptionHandler(old_handler_);
   SetDebugLogSink(old_sink_);
   EXPECT_TRUE(unhandled_.empty()) << "first unhandled exception: " << unhandled_.front();
-  fs::remove_all(data_home_);
+  // The web engine may still be writing its profile here; what is left goes
+  // with the test main's own data home.
+  std::error_code ignored;
+  fs::remove_all(data_home_, ignored);
 }
 
 std::vector<std::string> ShellTest::LogLines(const std::string& prefix) const {
