@@ -57,6 +57,22 @@ TEST_F(NSEnumeratorTest, EnumeratorAroundNil) {
   EXPECT_TRUE(it == std::default_sentinel);
 }
 
+// A loop walks what the enumerator's NextObject answers, a subclass's too.
+class EveryOtherEnumerator : public NSEnumerator {
+ public:
+  id NextObject() override {
+    NSEnumerator::NextObject();
+    return NSEnumerator::NextObject();
+  }
+};
+
+TEST_F(NSEnumeratorTest, LoopsUseTheVirtualNextObject) {
+  auto e = New<EveryOtherEnumerator>(abc->Enumerator()->Operator_Convert(), false);
+  std::vector<id> seen;
+  for (NSEnumerator::Iterator it(e, nullptr); !(it == std::default_sentinel); ++it) seen.push_back(*it);
+  EXPECT_EQ(seen, std::vector<id>{forward[1]});
+}
+
 TEST_F(NSEnumeratorTest, NilReceiverRaises) {
   Ref<NSEnumerator> none;
   EXPECT_THROW(none->NextObject(), NilObjectException);
