@@ -301,6 +301,15 @@ TEST_F(NSObjectTest, SelectorsByNameWithNilNames) {
   EXPECT_EQ(Seen().performOnMainThread, 1);
 }
 
+TEST_F(NSObjectTest, PerformSelectorOnMainThreadRunsTheRealMethod) {
+  // On the main thread, waiting, Cocoa performs it before answering.
+  auto list = New<NSObject>(Send<id>(Send<id>(NSClassFromString("NSMutableArray"), "alloc"), "init"), true);
+  auto element = Convert<NSString>(String("element"));
+  list->PerformSelectorOnMainThread(Convert<NSString>(String("addObject:")), element, true);
+  EXPECT_EQ(Send<objc::NSUInteger>(list->Operator_Convert(), "count"), 1u);
+  EXPECT_EQ(Send<id>(list->Operator_Convert(), "lastObject"), element->Operator_Convert());
+}
+
 TEST_F(NSObjectTest, SetValueForKeySendsANumberForEitherBoolean) {
   auto w = New<NSObject>(testing_objc::NewCountingObject(), true);
   for (bool value : {false, true}) {
