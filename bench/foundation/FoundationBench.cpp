@@ -69,6 +69,7 @@ void RawRetainRelease(benchmark::State& state) {
 // Keeps each run's time per iteration by benchmark name.
 class Recorder : public benchmark::ConsoleReporter {
  public:
+  Recorder() : ConsoleReporter(OO_None) {}  // plain text: the last line is read by scripts
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) times[run.benchmark_name()] = run.GetAdjustedRealTime();
     ConsoleReporter::ReportRuns(runs);
