@@ -51,7 +51,6 @@ TEST_F(ContentWindow, FirstLoadShowsProgressThenGoesFullScreen) {
   EXPECT_EQ(window->Width(), 1236);
   EXPECT_EQ(window->Height(), 788);
   EXPECT_FALSE(window->ProgressBar1()->Visible());
-  EXPECT_EQ(ReloadCaption(), "Display As Window");
   window->Show();
   window->LoadURL(pages_.URL("/slow"));
 
@@ -112,6 +111,20 @@ TEST_F(ContentWindow, ReloadIsEnabledOnceALoadBeganAndIsNotLogged) {
   EXPECT_TRUE(LogLines("Loading URL").empty());
   // Every load that begins restores the web view's height.
   ASSERT_TRUE(WaitUntil([&] { return window->HTMLViewer1()->Height() == 768; }));
+}
+
+TEST_F(ContentWindow, EditCommandsGoToTheWebViewAndUndoToNoOne) {
+  auto window = Window::New<ProbeWindow>();
+  auto* viewer = window->HTMLViewer1();
+  for (const char* item : {"EditCut", "EditCopy", "EditPaste", "EditClear", "EditSelectAll"}) {
+    EXPECT_TRUE(viewer->HasMenuHandler(item)) << item;
+    EXPECT_TRUE(viewer->HandleMenuItem(item)) << item;
+  }
+  EXPECT_FALSE(viewer->HasMenuHandler("EditUndo"));
+  EXPECT_FALSE(window->HasMenuHandler("EditUndo"));
+  EXPECT_FALSE(window->HandleMenuItem("EditUndo"));
+  EXPECT_TRUE(window->HasMenuHandler("ViewReload"));
+  EXPECT_TRUE(window->HasMenuHandler("ViewDisplayAsWindow"));
 }
 
 TEST_F(ContentWindow, NavigationInsideThePageBecomesTheCurrentURL) {

@@ -37,12 +37,24 @@ const std::vector<Row> kTable = {
     {"ViewMenu", "ViewDisplayAsWindow", kPlain, "Display As Window", ""},
 };
 
+// A bar built afresh: the shared one may have had captions rewritten.
+class FreshBar : public MainMenuBar {
+ public:
+  FreshBar() = default;
+};
+
 using MenuBarTable = ShellTest;
 
-TEST_F(MenuBarTable, BarHoldsEveryItemInTableOrder) {
+TEST_F(MenuBarTable, SharedBarIsBuiltOnce) {
   MainMenuBar* bar = MainMenuBar::Instance();
   ASSERT_NE(bar, nullptr);
   EXPECT_EQ(MainMenuBar::Instance(), bar);
+  EXPECT_EQ(bar->AllItems().size(), kTable.size());
+}
+
+TEST_F(MenuBarTable, BarHoldsEveryItemInTableOrder) {
+  FreshBar fresh;
+  MenuBar* bar = &fresh;
 
   std::vector<std::string> order;
   for (MenuItem* item : bar->AllItems()) order.push_back(item->Name());

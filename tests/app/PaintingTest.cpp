@@ -2,6 +2,8 @@
 #include <stdlib.h>
 
 #include <QColor>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QImage>
 #include <QWidget>
 #include <filesystem>
@@ -104,6 +106,22 @@ TEST_F(Sheets, TryAgainWithoutHandlerOnlyCloses) {
   EXPECT_FALSE(sheet->IsOpen());
   EXPECT_TRUE(LogLines("Loading URL").empty());
   EXPECT_TRUE(parent->IsOpen());
+}
+
+TEST_F(Sheets, ReturnActsAsTryAgain) {
+  auto parent = OpenParent();
+  auto sheet = Window::New<NetworkErrorWindow>(parent.get());
+  int dismissed = 0;
+  sheet->DialogDismissed.AddHandler([&](NetworkErrorWindow& s, PushButton& button) {
+    EXPECT_EQ(&s, sheet.get());
+    EXPECT_EQ(&button, s.TryAgainButton());
+    ++dismissed;
+  });
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QCoreApplication::sendEvent(sheet->NativeWidget(), &press);
+  Spin(50);
+  EXPECT_EQ(dismissed, 1);
+  EXPECT_FALSE(sheet->IsOpen());
 }
 
 TEST_F(Sheets, BrandMarkIsDrawnScaledToTheWholeCanvas) {
