@@ -61,6 +61,7 @@ struct HTMLViewer::Impl {
   bool loading = false;
   QUrl loading_url;
   QUrl begun_url;
+  QUrl refused_url;
 
   // Raised from the event loop, as a failed load would be.
   void RaiseLater(int64_t code, const std::string& message) {
@@ -109,8 +110,19 @@ QWidget* HTMLViewer::CreateWidget(QWidget* parent) {
   QObject::connect(page, &QWebEnginePage::loadingChanged, view, [this, impl](const QWebEngineLoadingInfo& info) {
     Dispatch([&] {
       std::string url = info.url().toString().toStdString();
+      // The engine asks acceptNavigationRequest only for the schemes it
+      // fetches itself; a main-frame load of any other scheme is stopped
+      // here, before it is reported.
+      if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus && !IsWebURL(info.url())) {
+        impl->refused_url = info.url();
+        impl->page->triggerAction(QWebEnginePage::Stop);
+        impl->RaiseLater(kRefusedURLError, "The URL is not an http or https URL.");
+        return;
+      }
+      if (!impl->refused_url.isEmpty() && info.url() == impl->refused_url) return;
       switch (info.status()) {
         case QWebEngineLoadingInfo::LoadStartedStatus:
+          impl->refused_url.clear();
           impl->loading = true;
           impl->loading_url = info.url();
           impl->begun_url = info.url();

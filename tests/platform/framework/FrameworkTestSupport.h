@@ -1,0 +1,46 @@
+// Shared pieces of the framework tests: a loopback web server, waiting for
+// the event loop, and a captured debug log.
+#pragma once
+
+#include <QByteArray>
+#include <QTcpServer>
+#include <QTimer>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/framework/DebugLog.h"
+
+// Serves a few fixed pages on 127.0.0.1: "/fast", "/link" (a link to
+// "/second"), "/second", "/slow" (the body arrives after a pause),
+// "/missing" (404 with a body), anything else 404.
+class PageServer {
+ public:
+  PageServer();
+  ~PageServer();
+  std::string URL(const std::string& path) const;
+  std::vector<std::string> Requests() const { return requests_; }
+  // A port on which nothing listens.
+  static int RefusedPort();
+
+ private:
+  void Serve(QTcpSocket* socket);
+  QTcpServer server_;
+  std::vector<std::string> requests_;
+};
+
+// Runs the event loop until done() or the time-out; answers done().
+bool WaitFor(const std::function<bool()>& done, int timeout_ms = 15000);
+void Pump(int ms);
+
+// Captures the debug-log lines while alive.
+class LogCapture {
+ public:
+  LogCapture();
+  ~LogCapture();
+  std::vector<std::string> lines;
+
+ private:
+  DebugLogSink old_;
+};

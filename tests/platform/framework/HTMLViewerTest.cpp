@@ -1,0 +1,178 @@
+// The web view against a loopback server: load events, HTTP error pages,
+// network failures, the URL filter, the persistent profile, Edit commands.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+
+#include "FrameworkTestSupport.h"
+#include "platform/framework/Window.h"
+
+namespace {
+
+const bool kFlags = [] {
+  setenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu", 0);
+  return true;
+}();
+
+class WebWindow : public Window {
+ public:
+  WebWindow() : Window("FrameworkTestWeb") {}
+  HTMLViewer* Web() const { return Control<HTMLViewer>("Web"); }
+  std::vector<std::string> events;
+
+ protected:
+  void CreateControls() override {
+    Window::CreateControls();
+    HTMLViewer* web = Web();
+    web->DocumentBegin.AddHandler([this](HTMLViewer&, const std::string& url) { events.push_back("begin " + url); });
+    web->DocumentComplete.AddHandler(
+        [this](HTMLViewer&, const std::string& url) { events.push_back("complete " + url); });
+    web->DocumentProgressChanged.AddHandler(
+        [this](HTMLViewer&, const std::string&, int64_t percent) { progress.push_back(percent); });
+    web->Error.AddHandler([this](HTMLViewer&, int64_t code, const std::string&) {
+      events.push_back("error");
+      codes.push_back(code);
+    });
+  }
+
+ public:
+  std::vector<int64_t> progress;
+  std::vector<int64_t> codes;
+  size_t Count(const std::string& prefix) const {
+    return std::count_if(events.begin(), events.end(), [&](const std::string& e) { return e.rfind(prefix, 0) == 0; });
+  }
+};
+
+class HTMLViewerTest : public ::testing::Test {
+ protected:
+  void SetUp() override { w = Window::New<WebWindow>(); }
+  void TearDown() override {
+    w->Close();
+    w.reset();
+    Pump(50);
+  }
+  std::string RunScript(const QString& script) {
+    std::string result;
+    bool done = false;
+    w->Web()->View()->page()->runJavaScript(script, [&](const QVariant& v) {
+      result = v.toString().toStdString();
+      done = true;
+    });
+    WaitFor([&] { return done; });
+    return result;
+  }
+  std::shared_ptr<WebWindow> w;
+  PageServer server;
+};
+
+TEST_F(HTMLViewerTest, PagesLoadWithEventsAndHTTPErrorsShowAsSent) {
+  std::string fast = server.URL("/fast");
+  w->Web()->LoadURL(fast);
+  ASSERT_TRUE(WaitFor([&] { return w->Count("complete") == 1; }));
+  EXPECT_EQ(w->events, (std::vector<std::string>{"begin " + fast, "complete " + fast}));
+  ASSERT_FALSE(w->progress.empty());
+  EXPECT_EQ(w->progress.back(), 100);
+  EXPECT_EQ(w->Web()->URL(), fast);
+
+  // Following a link in the page begins a load of the linked page.
+  w->events.clear();
+  w->Web()->LoadURL(server.URL("/link"));
+  ASSERT_TRUE(WaitFor([&] { return w->Count("complete") == 1; }));
+  RunScript("document.getElementById('next').click(); 1");
+  ASSERT_TRUE(WaitFor([&] { return w->Count("complete") == 2; }));
+  EXPECT_EQ(w->events.at(2), "begin " + server.URL("/second"));
+
+  // A 404 is a page: shown and completed, never an Error.
+  w->events.clear();
+  w->Web()->LoadURL(server.URL("/missing"));
+  ASSERT_TRUE(WaitFor([&] { return w->Count("complete") == 1; }));
+  EXPECT_EQ(w->Count("error"), 0u);
+  EXPECT_EQ(RunScript("document.body.innerText"), "not here");
+
+  // A slow page begins, reports progress, completes once.
+  w->events.clear();
+  w->progress.clear();
+  w->Web()->LoadURL(server.URL("/slow"));
+  ASSERT_TRUE(WaitFor([&] { return w->Count("complete") == 1; }));
+  EXPECT_EQ(w->events.front(), "begin " + server.URL("/slow"));
+  EXPECT_EQ(w->Count("error"), 0u);
+  EXPECT_GE(w->progress.size(), 2u);
+}
+
+TEST_F(HTMLViewerTest, NetworkFailuresRaiseErrorAndOtherURLsAreRefused) {
+  std::string refused = "http://127.0.0.1:" + std::to_string(PageServer::RefusedPort()) + "/";
+  w->Web()->LoadURL(refused);
+  ASSERT_TRUE(WaitFor([&] { return w->Count("error") == 1; }));
+  EXPECT_EQ(w->Count("complete"), 0u);
+  EXPECT_NE(w->codes.at(0), HTMLViewer::kRefusedURLError);
+
+  // Anything but an absolute http/https URL loads nothing and raises Error.
+  const char* refused_urls[] = {"", "word", "javascript:alert(1)", "file:///etc/passwd", "ftp://127.0.0.1/x",
+                                "http://", "about:blank", " http://127.0.0.1/"};
+  for (const char* url : refused_urls) {
+    w->events.clear();
+    w->codes.clear();
+    w->Web()->LoadURL(url);
+    ASSERT_TRUE(WaitFor([&] { return w->Count("error") == 1; }, 3000)) << url;
+    EXPECT_EQ(w->codes.at(0), HTMLViewer::kRefusedURLError) << url;
+    EXPECT_EQ(w->Count("begin"), 0u) << url;
+  }
+  EXPECT_EQ(server.Requests().size(), 0u);
+
+  // A page that navigates its main frame to another scheme is refused the
+  // same way (file: and data: the engine blocks itself: nothing loads).
+  for (const char* target : {"ftp://127.0.0.1/x", "data:text/html,hi", "file:///etc/passwd"}) {
+    w->events.clear();
+    w->codes.clear();
+    w->Web()->LoadURL(server.URL("/fast"));
+    ASSERT_TRUE(WaitFor([&] { return w->Count("complete") == 1; })) << target;
+    RunScript(QString("window.location.href = '%1'; 1").arg(target));
+    std::string t = target;
+    if (t.rfind("file:", 0) != 0 && t.rfind("data:", 0) != 0) {
+      ASSERT_TRUE(WaitFor([&] { return w->Count("error") == 1; }, 5000)) << target;
+      EXPECT_EQ(w->codes.back(), HTMLViewer::kRefusedURLError);
+    } else {
+      Pump(300);
+    }
+    EXPECT_EQ(w->Web()->URL(), server.URL("/fast")) << target;
+    EXPECT_EQ(w->Count("begin"), 1u) << target;
+  }
+}
+
+TEST_F(HTMLViewerTest, TheProfileIsKeptInTheClientsDataFolder) {
+  QWebEngineProfile* profile = w->Web()->View()->page()->profile();
+  EXPECT_FALSE(profile->isOffTheRecord());
+  EXPECT_EQ(profile->persistentCookiesPolicy(), QWebEngineProfile::ForcePersistentCookies);
+  std::string web = std::string(getenv("XDG_DATA_HOME")) + "/com.quorv.lumetra/web";
+  EXPECT_EQ(profile->persistentStoragePath().toStdString(), web + "/storage");
+  struct stat st {};
+  ASSERT_EQ(stat(web.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  EXPECT_FALSE(profile->settings()->testAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls));
+}
+
+TEST_F(HTMLViewerTest, EditCommandsActOnThePage) {
+  w->Web()->LoadURL(server.URL("/edit"));
+  ASSERT_TRUE(WaitFor([&] { return w->Count("complete") == 1; }));
+  w->Web()->View()->setFocus();
+  RunScript("document.getElementById('t').focus(); 1");
+  EXPECT_TRUE(w->Web()->_EditSelectAll_Action());
+  EXPECT_TRUE(w->Web()->_EditCopy_Action());
+  ASSERT_TRUE(WaitFor([] { return QGuiApplication::clipboard()->text() == "hello"; }, 5000));
+  EXPECT_TRUE(w->Web()->_EditCut_Action());
+  ASSERT_TRUE(WaitFor([&] { return RunScript("document.getElementById('t').value") == ""; }, 5000));
+  EXPECT_TRUE(w->Web()->_EditPaste_Action());
+  ASSERT_TRUE(WaitFor([&] { return RunScript("document.getElementById('t').value") == "hello"; }, 5000));
+  EXPECT_TRUE(w->Web()->_EditSelectAll_Action());
+  EXPECT_TRUE(w->Web()->_EditClear_Action());
+  EXPECT_TRUE(WaitFor([&] { return RunScript("document.getElementById('t').value") == ""; }, 5000));
+}
+
+}  // namespace
