@@ -63,6 +63,7 @@ TEST_F(ContentWindow, FirstLoadShowsProgressThenGoesFullScreen) {
   ASSERT_TRUE(WaitUntil([&] { return !window->IsFirstLoad; }));
   EXPECT_FALSE(window->ProgressBar1()->Visible());
   EXPECT_TRUE(window->FullScreen());
+  EXPECT_TRUE(window->NativeWidget()->windowState() & Qt::WindowFullScreen);
   EXPECT_TRUE(window->MenuBarVisible());
   EXPECT_EQ(ReloadCaption(), "Display as Window");
   EXPECT_EQ(window->HTMLViewer1()->Width(), 1236);
@@ -76,6 +77,7 @@ TEST_F(ContentWindow, ViewCommandSwitchesModesAndLaterLoadsKeepTheChoice) {
 
   EXPECT_TRUE(window->HandleMenuItem("ViewDisplayAsWindow"));
   EXPECT_FALSE(window->FullScreen());
+  EXPECT_FALSE(window->NativeWidget()->windowState() & Qt::WindowFullScreen);
   EXPECT_EQ(window->Height(), 768);
   EXPECT_EQ(ReloadCaption(), "Display Full Screen");
 
