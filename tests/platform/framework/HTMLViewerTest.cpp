@@ -85,6 +85,11 @@ TEST_F(HTMLViewerTest, PagesLoadWithEventsAndHTTPErrorsShowAsSent) {
   w->events.clear();
   w->Web()->LoadURL(server.URL("/link"));
   ASSERT_TRUE(WaitFor([&] { return w->Count("complete") == 1; }));
+  // Navigation inside the document begins no load but reports its URL.
+  RunScript("location.hash = 'part'; 1");
+  ASSERT_TRUE(WaitFor([&] { return w->Count("begin") == 2; }));
+  EXPECT_EQ(w->events.back(), "begin " + server.URL("/link#part"));
+  w->events.pop_back();
   RunScript("document.getElementById('next').click(); 1");
   ASSERT_TRUE(WaitFor([&] { return w->Count("complete") == 2; }));
   EXPECT_EQ(w->events.at(2), "begin " + server.URL("/second"));
