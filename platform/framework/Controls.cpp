@@ -23,6 +23,7 @@ void Control::Build(Window& window, QWidget* parent, const ControlRecord& record
   window_ = &window;
   name_ = record.Name;
   record_ = record;
+  if (record.Index >= 0 || index_ < 0) index_ = record.Index;
   widget_ = CreateWidget(parent);
   if (!widget_) throw NilObjectException("Control " + name_ + ": no widget.");
   widget_->setObjectName(QString::fromStdString(name_));
@@ -89,7 +90,11 @@ void Control::ApplyVisibility() {
   if (!widget_) return;
   bool shown = visible_;
   if (window_ && !record_.Parent.empty())
-    if (Control* p = window_->FindControl(record_.Parent)) shown = shown && p->NativeWidget() && !p->NativeWidget()->isHidden();
+    if (Control* p = window_->FindControl(record_.Parent)) {
+      shown = shown && p->NativeWidget() && !p->NativeWidget()->isHidden();
+      if (auto* panel = dynamic_cast<PagePanel*>(p); panel && record_.Page > 0)
+        shown = shown && panel->Value() == record_.Page - 1;
+    }
   widget_->setVisible(shown);
   if (window_)
     for (Control* c : window_->ChildControls(name_)) c->ApplyVisibility();
@@ -300,6 +305,11 @@ std::map<std::string, std::function<std::unique_ptr<Control>()>>& Kinds() {
       {"ProgressBar", [] { return std::unique_ptr<Control>(new ProgressBar); }},
       {"Canvas", [] { return std::unique_ptr<Control>(new Canvas); }},
       {"HTMLViewer", [] { return std::unique_ptr<Control>(new HTMLViewer); }},
+      {"TextField", [] { return std::unique_ptr<Control>(new TextField); }},
+      {"RadioButton", [] { return std::unique_ptr<Control>(new RadioButton); }},
+      {"PagePanel", [] { return std::unique_ptr<Control>(new PagePanel); }},
+      {"PopupMenu", [] { return std::unique_ptr<Control>(new PopupMenu); }},
+      {"ProgressWheel", [] { return std::unique_ptr<Control>(new ProgressWheel); }},
   };
   return kinds;
 }

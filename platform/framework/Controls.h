@@ -54,14 +54,21 @@ class Control {
   void Build(Window& window, QWidget* parent, const ControlRecord& record);
   void RaiseOpen();
   const ControlRecord& Record() const { return record_; }
+  // The member index within a control set (several controls of one name);
+  // -1 for a control of its own. A subclass may set it before it is built.
+  int64_t Index() const { return index_; }
+  void SetIndex(int64_t index) { index_ = index; }
+  // Shows or hides the widget by its own Visible, its parent's and, on a
+  // page panel, the panel's page.
+  void ApplyVisibility();
 
  protected:
   virtual QWidget* CreateWidget(QWidget* parent) = 0;
   virtual void ApplyRecord(const ControlRecord&) {}
 
  private:
-  void ApplyVisibility();
   std::string name_;
+  int64_t index_ = -1;
   ControlRecord record_;
   bool visible_ = true;
   Window* window_ = nullptr;
@@ -158,6 +165,85 @@ class HTMLViewer : public Control {
 
  private:
   std::unique_ptr<Impl> impl_;
+};
+
+class TextField : public Control {
+ public:
+  std::string Text() const;  void SetText(const std::string& text);
+  double TextSize() const;  void SetTextSize(double points);  // 0: the standard size
+  uint32_t TextColor() const { return text_color_; }  void SetTextColor(uint32_t rgb);
+  std::string CueText() const;  void SetCueText(const std::string& text);
+  bool Password() const;  void SetPassword(bool value);
+  Event<TextField, void()> GotFocus;
+  Event<TextField, void()> LostFocus;
+  Event<TextField, void()> TextChange;
+
+ protected:
+  QWidget* CreateWidget(QWidget* parent) override;
+  void ApplyRecord(const ControlRecord& record) override;
+
+ private:
+  uint32_t text_color_ = 0x000000;
+};
+
+// Radio buttons with the same parent (and page) form one exclusive group.
+class RadioButton : public Control {
+ public:
+  std::string Caption() const;  void SetCaption(const std::string& caption);
+  bool Value() const;  void SetValue(bool value);  // True clears the others of the group
+  Event<RadioButton, void()> Action;                // the user selected it
+
+ protected:
+  QWidget* CreateWidget(QWidget* parent) override;
+  void ApplyRecord(const ControlRecord& record) override;
+
+ private:
+  void ClearOthers();
+};
+
+// Pages of controls: a control whose Parent is the panel and whose Page is
+// n + 1 shows only while Value is n.
+class PagePanel : public Control {
+ public:
+  int64_t Value() const { return value_; }
+  void SetValue(int64_t page);  // raises OutOfBoundsException outside 0..PageCount-1; raises Change
+  int64_t PageCount() const { return page_count_; }
+  Event<PagePanel, void()> Change;
+
+ protected:
+  QWidget* CreateWidget(QWidget* parent) override;
+  void ApplyRecord(const ControlRecord& record) override;
+
+ private:
+  int64_t value_ = 0;
+  int64_t page_count_ = 1;
+};
+
+class PopupMenu : public Control {
+ public:
+  void AddRow(const std::string& text);
+  void RemoveAllRows();
+  int64_t ListCount() const;
+  std::string List(int64_t row) const;     // raises OutOfBoundsException
+  int64_t ListIndex() const;               // -1: no row selected
+  void SetListIndex(int64_t row);          // -1 or a row; else OutOfBoundsException; raises Change
+  std::string Text() const;                // the selected row's text, "" for none
+  int64_t RowTag(int64_t row) const;       // 0 until set; raises OutOfBoundsException
+  void SetRowTag(int64_t row, int64_t tag);
+  Event<PopupMenu, void()> Change;
+
+ protected:
+  QWidget* CreateWidget(QWidget* parent) override;
+  void ApplyRecord(const ControlRecord& record) override;
+
+ private:
+  void CheckRow(int64_t row) const;
+};
+
+// A spinning wheel showing that something is under way.
+class ProgressWheel : public Control {
+ protected:
+  QWidget* CreateWidget(QWidget* parent) override;
 };
 
 // Control kinds by name: the framework's own and those registered here.

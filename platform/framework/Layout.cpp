@@ -128,6 +128,19 @@ WindowRecord ParseLayout(const std::string& json, const std::string& what) {
     cr.Get("Cancel", c.Cancel);
     cr.Get("Value", c.Value);
     cr.Get("Maximum", c.Maximum);
+    cr.Get("Index", c.Index);
+    cr.Get("Password", c.Password);
+    cr.Get("CueText", c.CueText);
+    cr.Get("PageCount", c.PageCount);
+    cr.Get("ListIndex", c.ListIndex);
+    auto rows = co.value("Rows");
+    if (!rows.isUndefined()) {
+      if (!rows.isArray()) Malformed(what, "Rows is not a list");
+      for (const auto& row : rows.toArray()) {
+        if (!row.isString()) Malformed(what, "a row is not text");
+        c.Rows.push_back(row.toString().toStdString());
+      }
+    }
     w.Controls.push_back(std::move(c));
   }
   return w;

@@ -24,6 +24,12 @@ struct ControlRecord {
   bool Multiline = false;
   bool Default = false, Cancel = false;
   int64_t Value = 0, Maximum = 100;
+  int64_t Index = -1;      // member index within a control set; -1 for none
+  bool Password = false;   // text field: typed characters are masked
+  std::string CueText;     // text field: the hint shown while empty
+  int64_t PageCount = 1;   // page panel
+  std::vector<std::string> Rows;  // pop-up menu: its initial rows
+  int64_t ListIndex = -1;  // pop-up menu: the selected row, -1 for none
 };
 
 struct WindowRecord {

@@ -21,6 +21,13 @@ namespace {
 
 uint64_t g_stamp = 0;
 
+// Brings a top-level to the front where the platform can (the offscreen
+// platform only complains).
+void Raise(QWidget* top) {
+  if (QGuiApplication::platformName() != QLatin1String("offscreen")) top->raise();
+  top->activateWindow();
+}
+
 // The content area: back colour, then the window's Paint.
 class ContentArea : public QWidget {
  public:
@@ -267,8 +274,7 @@ void Window::Show() {
     top_->showFullScreen();
   else
     top_->show();
-  top_->raise();
-  top_->activateWindow();
+  Raise(top_);
   Stamp();
 }
 
@@ -282,8 +288,7 @@ void Window::ShowAsSheet(Window* parent) {
                pg.y() + std::max(0, (pg.height() - top_->height()) / 3));
   }
   top_->show();
-  top_->raise();
-  top_->activateWindow();
+  Raise(top_);
   Stamp();
 }
 
@@ -486,5 +491,11 @@ QWidget* Window::ContentWidget() const { return content_; }
 ::Control* Window::FindControl(const std::string& name) const {
   for (auto& c : controls_)
     if (c->Name() == name) return c.get();
+  return nullptr;
+}
+
+::Control* Window::FindControl(const std::string& name, int64_t index) const {
+  for (auto& c : controls_)
+    if (c->Name() == name && c->Index() == index) return c.get();
   return nullptr;
 }

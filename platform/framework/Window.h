@@ -86,6 +86,12 @@ class Window {
     return dynamic_cast<C*>(FindControl(name));
   }
   ::Control* FindControl(const std::string& name) const;
+  // A member of a control set by its name and index.
+  template <class C>
+  C* Control(const std::string& name, int64_t index) const {
+    return dynamic_cast<C*>(FindControl(name, index));
+  }
+  ::Control* FindControl(const std::string& name, int64_t index) const;
   const std::vector<std::unique_ptr<::Control>>& Controls() const { return controls_; }
 
   Event<Window, void()> Closed;
