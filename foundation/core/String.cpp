@@ -33,24 +33,6 @@ char32_t NextCodePoint(const std::string& s, std::size_t& i) {
   return cp;
 }
 
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 }  // namespace
 
 String String::FromBytes(std::string bytes, std::optional<TextEncoding> encoding) {
@@ -83,7 +65,7 @@ std::string String::ToUTF8() const {
     } else if (u >= 0xD800 && u <= 0xDFFF) {
       c = 0xFFFD;
     }
-    AppendUtf8(out, c);
+    objc::AppendUtf8(out, c);
   }
   return out;
 }

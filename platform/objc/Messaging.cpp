@@ -50,6 +50,18 @@ id NewString(const void* bytes, std::size_t length, NSUInteger encoding) {
   return Send<id>(blank, "initWithBytes:length:encoding:", bytes, NSUInteger{length}, encoding);
 }
 
+std::vector<char16_t> UnitsOf(id string) {
+  std::vector<char16_t> units;
+  if (!string) return units;
+  NSUInteger length = Send<NSUInteger>(string, "length");
+  if (length == 0) return units;
+  units.resize(length);
+  Send(string, "getCharacters:range:", static_cast<void*>(units.data()), Range{0, length});
+  return units;
+}
+
+}  // namespace
+
 void AppendUtf8(std::string& out, char32_t c) {
   if (c < 0x80) {
     out += static_cast<char>(c);
@@ -67,18 +79,6 @@ void AppendUtf8(std::string& out, char32_t c) {
     out += static_cast<char>(0x80 | (c & 0x3F));
   }
 }
-
-std::vector<char16_t> UnitsOf(id string) {
-  std::vector<char16_t> units;
-  if (!string) return units;
-  NSUInteger length = Send<NSUInteger>(string, "length");
-  if (length == 0) return units;
-  units.resize(length);
-  Send(string, "getCharacters:range:", static_cast<void*>(units.data()), Range{0, length});
-  return units;
-}
-
-}  // namespace
 
 TempString::TempString(std::string_view utf8) : TempString(utf8.data(), utf8.size(), kUTF8) {}
 
