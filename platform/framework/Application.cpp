@@ -70,10 +70,17 @@ int Run() {
     });
   });
   int code = QApplication::exec();
+  g_running = false;
+  // The run ends: the windows close (their Close events), then the
+  // application's Close; nothing of theirs outlives the Qt application.
+  Dispatch([] {
+    for (auto& w : std::vector<std::shared_ptr<Window>>(Window::OpenWindows())) w->Close();
+  });
+  QCoreApplication::sendPostedEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   Dispatch([] {
     if (Application* app = Application::Instance()) app->Event_Close();
   });
-  g_running = false;
   return code;
 }
 

@@ -99,6 +99,17 @@ TEST_F(BarrierTest, RunRaisesOpenThenCloseAndAnswersTheExitCode) {
     QTimer::singleShot(20, [] { Dispatch([] { Window::FindOpen<ButtonWindow>()->Close(); }); });
   };
   EXPECT_EQ(Framework::Run(), 0);
+
+  // Windows still open when the run ends close before the application's Close.
+  app.events.clear();
+  app.on_open = [this] {
+    auto w = Window::New<ButtonWindow>();
+    w->Closed.AddHandler([this](Window&) { app.events.push_back("window closed"); });
+    QTimer::singleShot(20, [this] { app.Quit(0); });
+  };
+  EXPECT_EQ(Framework::Run(), 0);
+  EXPECT_EQ(app.events, (std::vector<std::string>{"open", "window closed", "close"}));
+  EXPECT_TRUE(Window::OpenWindows().empty());
 }
 
 }  // namespace
