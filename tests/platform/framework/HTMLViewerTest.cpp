@@ -101,6 +101,15 @@ TEST_F(HTMLViewerTest, PagesLoadWithEventsAndHTTPErrorsShowAsSent) {
   EXPECT_EQ(w->Count("error"), 0u);
   EXPECT_EQ(RunScript("document.body.innerText"), "not here");
 
+  // A load replaced by another before it completes is no failure.
+  w->events.clear();
+  w->Web()->LoadURL(server.URL("/slow"));
+  ASSERT_TRUE(WaitFor([&] { return w->Count("begin") == 1; }));
+  w->Web()->LoadURL(server.URL("/fast"));
+  ASSERT_TRUE(WaitFor([&] { return w->Count("complete") == 1; }));
+  Pump(300);
+  EXPECT_EQ(w->Count("error"), 0u) << ::testing::PrintToString(w->events);
+
   // A slow page begins, reports progress, completes once.
   w->events.clear();
   w->progress.clear();

@@ -243,6 +243,28 @@ TEST_F(LayoutWindowTest, ReturnPushesTheDefaultButtonAndEscapeTheCancelButton) {
   EXPECT_EQ(pushed, expected);
 }
 
+TEST_F(LayoutWindowTest, ALabelWhoseMouseDownAnswersTrueGetsTheMouseUp) {
+  auto w = Window::New<TestWindow>();
+  auto* label = w->Control<Label>("Caption1");
+  for (bool take : {true, false}) {
+    std::vector<std::string> seen;
+    auto down = label->MouseDown.AddHandler([&](Label&, int64_t x, int64_t y) {
+      seen.push_back("down " + std::to_string(x) + "," + std::to_string(y));
+      return take;
+    });
+    auto up = label->MouseUp.AddHandler([&](Label&, int64_t x, int64_t y) {
+      seen.push_back("up " + std::to_string(x) + "," + std::to_string(y));
+    });
+    QTest::mousePress(label->NativeWidget(), Qt::LeftButton, {}, QPoint(5, 6));
+    QTest::mouseRelease(label->NativeWidget(), Qt::LeftButton, {}, QPoint(7, 8));
+    std::vector<std::string> expected = {"down 5,6"};
+    if (take) expected.push_back("up 7,8");
+    EXPECT_EQ(seen, expected) << take;
+    label->MouseDown.RemoveHandler(down);
+    label->MouseUp.RemoveHandler(up);
+  }
+}
+
 TEST_F(LayoutWindowTest, FullScreenAndMenuBarVisibility) {
   MenuBar bar;
   auto menu = std::make_unique<MenuItem>();
