@@ -286,9 +286,11 @@ void Canvas::SetBackdrop(std::shared_ptr<Picture> picture) {
 }
 
 void Canvas::PaintInto(Graphics& g, const std::vector<Rect>& areas) {
+  // The backdrop fills the canvas, as a canvas's own drawing of its picture
+  // does, so the two never show side by side at different sizes.
   if (backdrop_) {
-    double w = double(backdrop_->Width()), h = double(backdrop_->Height());
-    g.DrawPicture(*backdrop_, 0, 0, w, h, 0, 0, w, h);
+    g.DrawPicture(*backdrop_, 0, 0, double(g.Width()), double(g.Height()), 0, 0, double(backdrop_->Width()),
+                  double(backdrop_->Height()));
   }
   Event_Paint(g, areas);
   Paint.Raise(*this, g);

@@ -118,7 +118,7 @@ class Canvas : public Control {
  public:
   std::shared_ptr<Picture> Backdrop() const { return backdrop_; }
   void SetBackdrop(std::shared_ptr<Picture> picture);
-  // The backdrop is drawn first, at the top left in its own size; then
+  // The backdrop is drawn first, scaled to fill the canvas; then
   // Event_Paint, then the Paint event's handlers.
   virtual void Event_Paint(Graphics&, const std::vector<Rect>&) {}
   Event<Canvas, void(Graphics&)> Paint;

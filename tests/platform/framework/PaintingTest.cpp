@@ -137,11 +137,15 @@ TEST(PaintingTest, WindowAndCanvasPaintRenderToAnImage) {
   ASSERT_EQ(shot.width(), 400);
   EXPECT_EQ(shot.pixelColor(390, 10), QColor(0x33, 0x66, 0x99)) << "back colour";
   EXPECT_EQ(shot.pixelColor(320, 120), QColor(Qt::green)) << "the window's Paint";
-  EXPECT_EQ(shot.pixelColor(15, 45), QColor(Qt::yellow)) << "the canvas's backdrop at its top left";
+  EXPECT_EQ(shot.pixelColor(15, 45), QColor(Qt::yellow)) << "the canvas's backdrop";
+  EXPECT_EQ(shot.pixelColor(205, 185), QColor(Qt::yellow)) << "scaled to fill the canvas";
   EXPECT_EQ(shot.pixelColor(120, 100), QColor(Qt::red)) << "the canvas's Paint over it";
-  EXPECT_EQ(shot.pixelColor(60, 150), QColor(0x33, 0x66, 0x99)) << "the canvas is transparent";
+  EXPECT_EQ(shot.pixelColor(215, 100), QColor(0x33, 0x66, 0x99)) << "nothing outside the canvas";
   EXPECT_GT(paints, 0);
   EXPECT_FALSE(w->last_areas.empty());
+  board->SetBackdrop(nullptr);
+  shot = w->ContentWidget()->grab().toImage();
+  EXPECT_EQ(shot.pixelColor(15, 45), QColor(0x33, 0x66, 0x99)) << "a canvas is transparent";
   w->Close();
   Pump(10);
 }
