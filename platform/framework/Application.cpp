@@ -99,7 +99,11 @@ void SetMessageBoxEnabled(bool enabled) { g_message_box = enabled; }
 void DefaultUnhandledException(RuntimeException& e) {
   DebugLog(std::string("Unhandled ") + e.TypeName() + ": " + e.Message());
   if (g_reporting) return;  // one box; the run is ending already
-  if (g_message_box && qobject_cast<QApplication*>(QCoreApplication::instance())) {
+  // Nobody could answer a box on a platform without a screen: the run would
+  // hang instead of ending.
+  bool headless = QGuiApplication::platformName() == QLatin1String("offscreen") ||
+                  QGuiApplication::platformName() == QLatin1String("minimal");
+  if (g_message_box && !headless && qobject_cast<QApplication*>(QCoreApplication::instance())) {
     g_reporting = true;
     QMessageBox::critical(nullptr, QString::fromStdString(ApplicationMenuTitle()),
                           QString("An exception of class %1 was not handled. The application must shut down.\n\n%2")
