@@ -63,6 +63,12 @@ void RegisterPlugins() {
 
 int Run() {
   InstallHandler();
+  // A quit asked for before the loop (an unhandled exception during
+  // start-up) ends the run before it begins.
+  if (int early = RequestedExitCode(); early >= 0) {
+    ResetRequestedExitCode();
+    return early;
+  }
   g_running = true;
   QTimer::singleShot(0, [] {
     Dispatch([] {
@@ -81,6 +87,7 @@ int Run() {
   Dispatch([] {
     if (Application* app = Application::Instance()) app->Event_Close();
   });
+  ResetRequestedExitCode();
   return code;
 }
 

@@ -110,6 +110,12 @@ TEST_F(BarrierTest, RunRaisesOpenThenCloseAndAnswersTheExitCode) {
   EXPECT_EQ(Framework::Run(), 0);
   EXPECT_EQ(app.events, (std::vector<std::string>{"open", "window closed", "close"}));
   EXPECT_TRUE(Window::OpenWindows().empty());
+
+  // An unhandled exception before the loop: the run ends before it begins.
+  app.events.clear();
+  Dispatch([] { throw IOException("start-up step"); });
+  EXPECT_EQ(Framework::Run(), 1);
+  EXPECT_TRUE(app.events.empty());
 }
 
 }  // namespace
