@@ -29,6 +29,12 @@ char32_t NextCodePoint(const std::string& s, std::size_t& i) {
     }
     cp = (cp << 6) | (b(i + k) & 0x3F);
   }
+  // Overlong forms, surrogates and values past U+10FFFF have no UTF-16 form.
+  static constexpr char32_t kShortest[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (cp < kShortest[n] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) {
+    ++i;
+    return 0xFFFD;
+  }
   i += n;
   return cp;
 }

@@ -29,6 +29,30 @@ TEST(TextTest, RoundTrips) {
   }
 }
 
+// Bytes that no UTF-8 decoder may accept become U+FFFD, one per byte, so the
+// UTF-16 form stays valid and still crosses to Cocoa.
+TEST(TextTest, MalformedUtf8BecomesReplacementsInUtf16) {
+  struct Case {
+    const char* why;
+    std::string bytes;
+    std::u16string units;
+  };
+  for (const Case& c : {Case{"past U+10FFFF", "\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},
+                        Case{"lead byte F5", "\xF5\x80\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},
+                        Case{"surrogate", "\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},
+                        Case{"overlong", "a\xC0\xAF" "b", u"a\uFFFD\uFFFDb"},
+                        Case{"overlong, three bytes", "\xE0\x80\xAF", u"\uFFFD\uFFFD\uFFFD"},
+                        Case{"truncated", "\xE2\x82", u"\uFFFD\uFFFD"},
+                        Case{"highest", "\xF4\x8F\xBF\xBF", u"\U0010FFFF"}}) {
+    SCOPED_TRACE(c.why);
+    String wide = String(c.bytes).ToUTF16();
+    EXPECT_EQ(wide.Bytes(), std::string(reinterpret_cast<const char*>(c.units.data()), c.units.size() * 2));
+    auto s = Convert<NSString>(wide);
+    ASSERT_NE(s->Operator_Convert(), nullptr);
+    EXPECT_EQ(Send<objc::NSUInteger>(s->Operator_Convert(), "length"), c.units.size());
+  }
+}
+
 TEST(TextTest, StringWithoutEncodingIsRefused) {
   try {
     Convert<NSString>(String::FromBytes("abc", std::nullopt));
