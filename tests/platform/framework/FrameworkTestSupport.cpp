@@ -44,6 +44,8 @@ void PageServer::Serve(QTcpSocket* socket) {
     if (!buffer->contains("\r\n\r\n")) return;
     QByteArray line = buffer->left(buffer->indexOf("\r\n"));
     QByteArray path = line.split(' ').value(1);
+    for (const QByteArray& header : buffer->split('\n'))
+      if (header.toLower().startsWith("cookie:")) cookies_.push_back(header.mid(7).trimmed().toStdString());
     buffer->clear();
     requests_.push_back(path.toStdString());
     if (path == "/fast") {
@@ -54,6 +56,10 @@ void PageServer::Serve(QTcpSocket* socket) {
       socket->write(Response(200, "<html><body>second page</body></html>", "OK"));
     } else if (path == "/edit") {
       socket->write(Response(200, "<html><body><input id='t' value='hello'></body></html>", "OK"));
+    } else if (path == "/set-cookie") {
+      QByteArray body = "<html><body>kept</body></html>";
+      socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nSet-Cookie: lumetra=kept; Max-Age=3600; Path=/\r\n"
+                    "Content-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
     } else if (path == "/missing") {
       socket->write(Response(404, "<html><body>not here</body></html>", "Not Found"));
     } else if (path == "/slow") {

@@ -14,13 +14,15 @@
 
 // Serves a few fixed pages on 127.0.0.1: "/fast", "/link" (a link to
 // "/second"), "/second", "/slow" (the body arrives after a pause),
-// "/missing" (404 with a body), anything else 404.
+// "/missing" (404 with a body), "/set-cookie" (a cookie for an hour),
+// anything else 404.
 class PageServer {
  public:
   PageServer();
   ~PageServer();
   std::string URL(const std::string& path) const;
   std::vector<std::string> Requests() const { return requests_; }
+  std::vector<std::string> Cookies() const { return cookies_; }  // Cookie headers received
   // A port on which nothing listens.
   static int RefusedPort();
 
@@ -28,6 +30,7 @@ class PageServer {
   void Serve(QTcpSocket* socket);
   QTcpServer server_;
   std::vector<std::string> requests_;
+  std::vector<std::string> cookies_;
 };
 
 // Runs the event loop until done() or the time-out; answers done().

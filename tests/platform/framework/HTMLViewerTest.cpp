@@ -10,6 +10,9 @@
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
+#include <QCoreApplication>
+#include <QProcess>
+#include <QTemporaryDir>
 
 #include "FrameworkTestSupport.h"
 #include "platform/framework/Window.h"
@@ -158,6 +161,47 @@ TEST_F(HTMLViewerTest, NetworkFailuresRaiseErrorAndOtherURLsAreRefused) {
     EXPECT_EQ(w->Web()->URL(), server.URL("/fast")) << target;
     EXPECT_EQ(w->Count("begin"), 1u) << target;
   }
+}
+
+// One run of the client as a separate process: the steps below, in a data
+// home the test gives it.
+class WebRun : public ::testing::Test {};
+
+TEST_F(WebRun, DISABLED_SetCookie) {
+  setenv("XDG_DATA_HOME", getenv("LUMETRA_WEB_RUN_HOME"), 1);
+  PageServer server;
+  auto w = Window::New<WebWindow>();
+  w->Web()->LoadURL(server.URL("/set-cookie"));
+  ASSERT_TRUE(WaitFor([&] { return w->Count("complete") == 1; }));
+  w->Close();
+  Pump(100);
+}
+
+TEST_F(WebRun, DISABLED_SendCookie) {
+  setenv("XDG_DATA_HOME", getenv("LUMETRA_WEB_RUN_HOME"), 1);
+  PageServer server;
+  auto w = Window::New<WebWindow>();
+  w->Web()->LoadURL(server.URL("/fast"));
+  ASSERT_TRUE(WaitFor([&] { return w->Count("complete") == 1; }));
+  ASSERT_EQ(server.Cookies(), std::vector<std::string>{"lumetra=kept"});
+  w->Close();
+  Pump(100);
+}
+
+TEST_F(HTMLViewerTest, CookiesAreKeptBetweenRuns) {
+  QTemporaryDir home;
+  auto run = [&](const char* step) {
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("LUMETRA_WEB_RUN_HOME", home.path());
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QString("--gtest_filter=WebRun.DISABLED_%1").arg(step), "--gtest_also_run_disabled_tests"});
+    EXPECT_TRUE(child.waitForFinished(60000)) << step;
+    EXPECT_EQ(child.exitCode(), 0) << step << child.readAllStandardOutput().toStdString();
+  };
+  run("SetCookie");
+  run("SendCookie");
 }
 
 TEST_F(HTMLViewerTest, TheProfileIsKeptInTheClientsDataFolder) {
