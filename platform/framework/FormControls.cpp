@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QRadioButton>
+#include <QSignalBlocker>
 
 #include "platform/framework/Controls.h"
 #include "platform/framework/Dispatch.h"
@@ -52,7 +53,18 @@ void TextField::ApplyRecord(const ControlRecord& record) {
 }
 
 std::string TextField::Text() const { return Edit(NativeWidget())->text().toStdString(); }
-void TextField::SetText(const std::string& text) { Edit(NativeWidget())->setText(QString::fromStdString(text)); }
+void TextField::SetText(const std::string& text) {
+  // A change made in code raises TextChange here, so that what its handlers
+  // raise reaches the caller.
+  QLineEdit* edit = Edit(NativeWidget());
+  QString value = QString::fromStdString(text);
+  if (edit->text() == value) return;
+  {
+    QSignalBlocker block(edit);
+    edit->setText(value);
+  }
+  TextChange.Raise(*this);
+}
 double TextField::TextSize() const {
   return NativeWidget()->font().resolveMask() & QFont::SizeResolved ? NativeWidget()->font().pointSizeF() : 0;
 }
