@@ -1,4 +1,4 @@
-// Shared pieces of the framework tests: a loopback web server, waiting for
+// Helpers shared by the framework tests: a loopback web server, waiting for
 // the event loop, and a captured debug log.
 #pragma once
 
