@@ -231,6 +231,22 @@ TEST_F(LayoutWindowTest, SheetsAreWindowModalOverTheirParent) {
   EXPECT_FALSE(third->IsOpen());
 }
 
+TEST_F(LayoutWindowTest, TheCloseBoxClosesOnlyWhereTheLayoutHasOne) {
+  class Boxless : public Window {
+   public:
+    Boxless() : Window("FrameworkTestForm") {}  // no close box; not resizable
+  };
+  auto boxless = Window::New<Boxless>();
+  auto sheet = Window::New<TestSheet>(nullptr);
+  EXPECT_FALSE(boxless->NativeWidget()->windowFlags() & Qt::WindowCloseButtonHint);
+  EXPECT_TRUE(sheet->NativeWidget()->windowFlags() & Qt::WindowCloseButtonHint);
+  boxless->NativeWidget()->close();
+  sheet->NativeWidget()->close();
+  EXPECT_TRUE(boxless->IsOpen());
+  EXPECT_FALSE(sheet->IsOpen());
+  EXPECT_EQ(boxless->NativeWidget()->minimumSize(), boxless->NativeWidget()->maximumSize()) << "fixed size";
+}
+
 TEST_F(LayoutWindowTest, ReturnPushesTheDefaultButtonAndEscapeTheCancelButton) {
   auto w = Window::New<TestWindow>();
   std::vector<std::string> pushed;
