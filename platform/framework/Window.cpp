@@ -211,6 +211,7 @@ void Window::Construct(std::shared_ptr<Window> self) {
     for (auto& c : controls_) c->RaiseOpen();
     last_width_ = Width();
     last_height_ = Height();
+    ready_ = true;  // Resizing only once the controls exist
     Event_Open();
     if (open_ && record_.Visible) Show();
   } catch (...) {
@@ -330,6 +331,7 @@ void Window::NativeCloseRequested() {
 }
 
 void Window::NativeResized() {
+  if (!ready_) return;
   int64_t w = Width(), h = Height();
   int64_t dw = w - last_width_, dh = h - last_height_;
   last_width_ = w;

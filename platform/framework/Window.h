@@ -142,6 +142,7 @@ class Window {
   Window* sheet_parent_ = nullptr;
   std::weak_ptr<Window> weak_self_;
   bool built_ = false;
+  bool ready_ = false;
   bool open_ = false;
   bool full_screen_ = false;
   bool menu_bar_visible_ = true;
