@@ -8,6 +8,8 @@
 #include <QSslError>
 #include <QTimer>
 #include <QUrl>
+#include <openssl/crypto.h>
+
 #include <algorithm>
 #include <cstring>
 #include <utility>
@@ -18,6 +20,12 @@
 namespace {
 
 std::chrono::milliseconds g_timeout{60000};
+
+// The connection manager's HTTP thread can still be ending while the process
+// exits, and libcrypto's own clean-up at exit then frees what that thread's
+// ending still uses (a crash or heap corruption at quit). Keep libcrypto as
+// it is until the process is gone; this has to run before Qt first uses it.
+const bool g_tls_library_kept = OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr) == 1;
 
 QNetworkAccessManager& Manager() {
   // Owned by the application object so that it goes before Qt does.

@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
+#include <openssl/crypto.h>
+#include <stdlib.h>
+#include <unistd.h>
 
+#include <QCoreApplication>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <memory>
 #include <optional>
 #include <string>
@@ -163,6 +169,43 @@ TEST(HTTPSocket, ResendAbortsTheRequestUnderWay) {
   EXPECT_EQ(d.pages, 1);
   EXPECT_EQ(d.errors, 0);
   EXPECT_EQ(d.status, 201);
+}
+
+// A process that has talked TLS ends cleanly. The connection manager's HTTP
+// thread may still be ending while the process exits; libcrypto must not be
+// torn down under it, so it is still usable in the last exit handler. The
+// test runs itself as a child process, which checks that from an exit
+// handler registered before anything touched TLS.
+TEST(HTTPSocket, ProcessEndsCleanlyAfterTLS) {
+  if (getenv("LUMETRA_TLS_EXIT_CHILD")) {
+    std::atexit([] {
+      if (OPENSSL_init_crypto(0, nullptr) != 1) _exit(3);
+    });
+    FakeService service;
+    service.Enqueue(Reply::Json(200, "{}"));
+    HTTPSocket socket;
+    Delivered d;
+    Watch(socket, d);
+    socket.Send("POST", service.BaseURL() + "/devices/pods");
+    ASSERT_TRUE(fake::WaitUntil([&] { return d.pages + d.errors > 0; }));
+    EXPECT_EQ(d.pages, 1) << d.error_message;
+    return;
+  }
+  QProcess child;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("LUMETRA_TLS_EXIT_CHILD", "1");
+  child.setProcessEnvironment(env);
+  child.setProcessChannelMode(QProcess::MergedChannels);
+  child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=HTTPSocket.ProcessEndsCleanlyAfterTLS"});
+  ASSERT_TRUE(child.waitForStarted(10000));
+  if (!child.waitForFinished(60000)) {
+    child.kill();
+    child.waitForFinished(5000);
+    FAIL() << "the child did not end";
+  }
+  std::string output = child.readAll().toStdString();
+  EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output;
+  EXPECT_EQ(child.exitCode(), 0) << "3: libcrypto was cleaned up at exit\n" << output;
 }
 
 TEST(URL, AbsoluteWebURLsOnly) {
