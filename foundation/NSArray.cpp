@@ -3,6 +3,7 @@
 #include "foundation/NSMutableIndexSet.h"
 #include "foundation/NSString.h"
 #include "foundation/NSURL.h"
+#include "foundation/core/Results.h"
 #include "platform/framework/Exceptions.h"
 
 namespace Foundation {
@@ -13,24 +14,10 @@ using objc::Send;
 
 namespace {
 
-template <class T>
-id PointerOrNil(const Ref<T>& wrapper) {
-  return wrapper ? wrapper->Operator_Convert() : nullptr;
-}
-
 // A Nil array argument stands for an empty array, released when the member returns.
 Ref<NSArray> OrEmpty(const Ref<NSArray>& array) {
   if (array) return array;
   return New<NSArray>(std::vector<Ref<NSObject>>{});
-}
-
-// Made first: the wrapper exists before the message; the answer is retained.
-template <class T, class... A>
-Ref<T> Retained(id receiver, const char* selector, A&&... args) {
-  Ref<T> result = Blank<T>();
-  id answer = Send<id>(receiver, selector, std::forward<A>(args)...);
-  result->Constructor(answer, false);
-  return result;
 }
 
 }  // namespace
@@ -38,13 +25,13 @@ Ref<T> Retained(id receiver, const char* selector, A&&... args) {
 id NSArray::Operator_Convert() { return NSObject::Operator_Convert(); }
 
 Ref<NSArray> NSArray::ArrayByAddingObject(const Ref<NSObject>& object) {
-  return Retained<NSArray>(Operator_Convert(), "arrayByAddingObject:", PointerOrNil(object));
+  return MadeFirst<NSArray>(Operator_Convert(), "arrayByAddingObject:", PointerOrNil(object));
 }
 
 Ref<NSArray> NSArray::ArrayByAddingObjectsFromArray(const Ref<NSArray>& other) {
   id self = Operator_Convert();
   Ref<NSArray> array = OrEmpty(other);
-  return Retained<NSArray>(self, "arrayByAddingObjectsFromArray:", array->Operator_Convert());
+  return MadeFirst<NSArray>(self, "arrayByAddingObjectsFromArray:", array->Operator_Convert());
 }
 
 void NSArray::Constructor(const Ref<NSArray>& array) {
@@ -91,7 +78,7 @@ Ref<NSArray> NSArray::Copy() {
 }
 
 Ref<NSEnumerator> NSArray::Enumerator() {
-  return Retained<NSEnumerator>(Operator_Convert(), "objectEnumerator");
+  return MadeFirst<NSEnumerator>(Operator_Convert(), "objectEnumerator");
 }
 
 uint64_t NSArray::IndexOf(const Ref<NSObject>& object) {
@@ -120,17 +107,17 @@ bool NSArray::IsEqual(const Ref<NSArray>& other) {
 Ref<NSString> NSArray::Join(const Ref<NSString>& separator) {
   id self = Operator_Convert();
   Ref<NSString> between = separator ? separator : Convert<NSString>(String());
-  return Retained<NSString>(self, "componentsJoinedByString:", between->Operator_Convert());
+  return MadeFirst<NSString>(self, "componentsJoinedByString:", between->Operator_Convert());
 }
 
 id NSArray::LastValue() { return Send<id>(Operator_Convert(), "lastObject"); }
 
 Ref<NSEnumerator> NSArray::ReverseEnumerator() {
-  return Retained<NSEnumerator>(Operator_Convert(), "reverseObjectEnumerator");
+  return MadeFirst<NSEnumerator>(Operator_Convert(), "reverseObjectEnumerator");
 }
 
 Ref<NSArray> NSArray::Subarray(NSRange range) {
-  return Retained<NSArray>(Operator_Convert(), "subarrayWithRange:", range);
+  return MadeFirst<NSArray>(Operator_Convert(), "subarrayWithRange:", range);
 }
 
 id NSArray::Value(int64_t index) {
@@ -143,7 +130,7 @@ Ref<NSArray> NSArray::Values(const std::vector<uint64_t>& indexes) {
   id self = Operator_Convert();
   Ref<NSMutableIndexSet> set = New<NSMutableIndexSet>();
   for (uint64_t index : indexes) set->Add(index);
-  return Retained<NSArray>(self, "objectsAtIndexes:", set->Operator_Convert());
+  return MadeFirst<NSArray>(self, "objectsAtIndexes:", set->Operator_Convert());
 }
 
 bool NSArray::Write(const Ref<NSURL>& url, bool atomically) {

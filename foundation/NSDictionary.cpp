@@ -6,6 +6,7 @@
 #include "foundation/NSNumber.h"
 #include "foundation/NSString.h"
 #include "foundation/NSURL.h"
+#include "foundation/core/Results.h"
 #include "platform/framework/Exceptions.h"
 
 namespace Foundation {
@@ -16,11 +17,6 @@ using objc::NSUInteger;
 using objc::Send;
 
 namespace {
-
-template <class T>
-id PointerOrNil(const Ref<T>& wrapper) {
-  return wrapper ? wrapper->Operator_Convert() : nullptr;
-}
 
 // The Cocoa classes of the typed getters, looked up once.
 Foundation::ClassRef StringClass{"NSString"};
@@ -33,22 +29,6 @@ Foundation::ClassRef NumberClass{"NSNumber"};
 id OfKind(id value, Foundation::ClassRef& cls) {
   if (value == nullptr) return nullptr;
   return Send<BOOL>(value, "isKindOfClass:", cls()) != objc::NO ? value : nullptr;
-}
-
-// Tested: Nil for nil, else a new wrapper retaining the value.
-template <class T>
-Ref<T> Tested(id value) {
-  if (value == nullptr) return Nil;
-  return New<T>(value, false);
-}
-
-// Made first: the wrapper exists before the message; the answer is retained.
-template <class T, class... A>
-Ref<T> Retained(id receiver, const char* selector, A&&... args) {
-  Ref<T> result = Blank<T>();
-  id answer = Send<id>(receiver, selector, std::forward<A>(args)...);
-  result->Constructor(answer, false);
-  return result;
 }
 
 Ref<NSString> StringAttribute(id dictionary, const char* selector) {
@@ -80,15 +60,15 @@ Ref<NSDictionary> NSDictionary::CreateFromURL(const Ref<NSURL>& url) {
       Send<id>(ClassRef(), "dictionaryWithContentsOfURL:", url->Operator_Convert()));
 }
 
-Ref<NSArray> NSDictionary::AllKeys() { return Retained<NSArray>(Operator_Convert(), "allKeys"); }
+Ref<NSArray> NSDictionary::AllKeys() { return MadeFirst<NSArray>(Operator_Convert(), "allKeys"); }
 
 Ref<NSArray> NSDictionary::AllKeys(const Ref<NSObject>& object) {
   RequireNonNilArgument(object, "anObject");
-  return Retained<NSArray>(Operator_Convert(), "allKeysForObject:", object->Operator_Convert());
+  return MadeFirst<NSArray>(Operator_Convert(), "allKeysForObject:", object->Operator_Convert());
 }
 
 Ref<NSArray> NSDictionary::AllValues() {
-  return Retained<NSArray>(Operator_Convert(), "allValues");
+  return MadeFirst<NSArray>(Operator_Convert(), "allValues");
 }
 
 void NSDictionary::Constructor(const Ref<NSArray>& keys, const Ref<NSArray>& values) {
@@ -203,7 +183,7 @@ bool NSDictionary::IsEqual(const Ref<NSDictionary>& other) {
 }
 
 Ref<NSEnumerator> NSDictionary::KeyEnumerator() {
-  return Retained<NSEnumerator>(Operator_Convert(), "keyEnumerator");
+  return MadeFirst<NSEnumerator>(Operator_Convert(), "keyEnumerator");
 }
 
 Ref<NSString> NSDictionary::NSStringValue(const Ref<NSObject>& key) {
@@ -220,7 +200,7 @@ id NSDictionary::Value(id key) {
 }
 
 Ref<NSEnumerator> NSDictionary::ValueEnumerator() {
-  return Retained<NSEnumerator>(Operator_Convert(), "objectEnumerator");
+  return MadeFirst<NSEnumerator>(Operator_Convert(), "objectEnumerator");
 }
 
 bool NSDictionary::WriteToURL(const Ref<NSURL>& url, bool atomically) {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/framework/Exceptions.h"
+#include "platform/framework/Unicode.h"
 
 namespace Foundation {
 
@@ -71,7 +72,7 @@ std::string String::ToUTF8() const {
     } else if (u >= 0xD800 && u <= 0xDFFF) {
       c = 0xFFFD;
     }
-    objc::AppendUtf8(out, c);
+    AppendUTF8(out, c);
   }
   return out;
 }

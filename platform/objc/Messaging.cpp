@@ -6,6 +6,8 @@
 
 #include <vector>
 
+#include "platform/framework/Unicode.h"
+
 // GCC's libobjc and GNUstep base, declared with our own opaque types so that
 // no <objc/*.h> macro (Nil, nil) reaches C++ code.
 extern "C" {
@@ -62,24 +64,6 @@ std::vector<char16_t> UnitsOf(id string) {
 
 }  // namespace
 
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 TempString::TempString(std::string_view utf8) : TempString(utf8.data(), utf8.size(), kUTF8) {}
 
 TempString::TempString(const void* bytes, std::size_t length, NSUInteger encoding)
@@ -102,7 +86,7 @@ std::string Utf8Of(id string) {
     } else if (c >= 0xD800 && c <= 0xDFFF) {
       c = 0xFFFD;  // a lone surrogate has no UTF-8 form
     }
-    AppendUtf8(out, c);
+    AppendUTF8(out, c);
   }
   return out;
 }

@@ -107,9 +107,6 @@ class TempString {
   id string_;
 };
 
-// Appends the UTF-8 form of one code point.
-void AppendUtf8(std::string& out, char32_t c);
-
 // The UTF-8 text of an NSString, embedded NULs included; "" for nil.
 std::string Utf8Of(id string);
 // The UTF-16 code units of an NSString, as bytes in host order; "" for nil.

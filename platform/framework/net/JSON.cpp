@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "platform/framework/Exceptions.h"
+#include "platform/framework/Unicode.h"
 #include "platform/framework/net/UTF8.h"
 
 // ---- JSONObject ------------------------------------------------------------
@@ -204,24 +205,6 @@ class Reader {
     return v;
   }
 
-  static void Append(std::string& out, unsigned cp) {
-    if (cp < 0x80) {
-      out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-      out += static_cast<char>(0xC0 | (cp >> 6));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-      out += static_cast<char>(0xE0 | (cp >> 12));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (cp >> 18));
-      out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-  }
-
   std::string String() {
     ++pos_;  // "
     std::string out;
@@ -260,7 +243,7 @@ class Reader {
             if (lo < 0xDC00 || lo > 0xDFFF) Fail("unpaired surrogate");
             cp = 0x10000 + ((cp - 0xD800) << 10) + (lo - 0xDC00);
           }
-          Append(out, cp);
+          AppendUTF8(out, cp);
           break;
         }
         default: --pos_; Fail("bad escape");
