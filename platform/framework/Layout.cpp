@@ -89,6 +89,8 @@ WindowRecord ParseLayout(const std::string& json, const std::string& what) {
   r.Get("MaxHeight", w.MaxHeight);
   r.Get("CloseBox", w.CloseBox);
   r.Get("Resizable", w.Resizable);
+  r.Get("MaximizeButton", w.MaximizeButton);
+  r.Get("MinimizeButton", w.MinimizeButton);
   r.Get("Visible", w.Visible);
   r.Get("FullScreen", w.FullScreen);
   r.GetColor("BackColor", w.BackColor);

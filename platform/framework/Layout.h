@@ -39,6 +39,7 @@ struct WindowRecord {
   int64_t Left = 0, Top = 0, Width = 410, Height = 140;
   int64_t MinWidth = 64, MinHeight = 64, MaxWidth = 32000, MaxHeight = 32000;
   bool CloseBox = true, Resizable = true, Visible = true, FullScreen = false;
+  bool MaximizeButton = true, MinimizeButton = true;  // document windows only
   uint32_t BackColor = 0xFFFFFF;
   bool HasBackColor = true;
   bool MenuBarVisible = true;

@@ -229,8 +229,8 @@ void Window::Layout() {
   top_->setWindowTitle(QString::fromStdString(record_.Title));
   Qt::WindowFlags flags = (IsSheet() ? Qt::Dialog : Qt::Window) | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
   if (record_.CloseBox) flags |= Qt::WindowCloseButtonHint;
-  if (!IsSheet()) flags |= Qt::WindowMinimizeButtonHint;
-  if (record_.Resizable && !IsSheet()) flags |= Qt::WindowMaximizeButtonHint;
+  if (!IsSheet() && record_.MinimizeButton) flags |= Qt::WindowMinimizeButtonHint;
+  if (!IsSheet() && record_.Resizable && record_.MaximizeButton) flags |= Qt::WindowMaximizeButtonHint;
   top_->setWindowFlags(flags);
   menu_bar_visible_ = record_.MenuBarVisible;
   top_->SetBarVisible(IsSheet() ? false : menu_bar_visible_);

@@ -51,6 +51,11 @@ TEST_F(ContentWindow, FirstLoadShowsProgressThenGoesFullScreen) {
   EXPECT_EQ(window->Width(), 1236);
   EXPECT_EQ(window->Height(), 788);
   EXPECT_FALSE(window->ProgressBar1()->Visible());
+  // The frame as laid out: minimize button only.
+  Qt::WindowFlags flags = window->NativeWidget()->windowFlags();
+  EXPECT_FALSE(flags & Qt::WindowCloseButtonHint);
+  EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+  EXPECT_TRUE(flags & Qt::WindowMinimizeButtonHint);
   window->Show();
   window->LoadURL(pages_.URL("/slow"));
 
