@@ -145,9 +145,11 @@ TEST_F(HTMLViewerTest, NetworkFailuresRaiseErrorAndOtherURLsAreRefused) {
 
   // A page that navigates its main frame to another scheme is refused the
   // same way (file: and data: the engine blocks itself: nothing loads).
+  // Each case in a window of its own: the engine settles a refused scheme
+  // later, and would end whatever load that page began meanwhile.
   for (const char* target : {"ftp://127.0.0.1/x", "data:text/html,hi", "file:///etc/passwd"}) {
-    w->events.clear();
-    w->codes.clear();
+    w->Close();
+    w = Window::New<WebWindow>();
     w->Web()->LoadURL(server.URL("/fast"));
     ASSERT_TRUE(WaitFor([&] { return w->Count("complete") == 1; })) << target;
     RunScript(QString("window.location.href = '%1'; 1").arg(target));
