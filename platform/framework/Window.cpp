@@ -318,8 +318,11 @@ void Window::Close() {
   QTimer::singleShot(0, qApp, [self, was_document]() mutable {
     Dispatch([&] {
       self.reset();
-      // As on the other desktop platforms, closing the last window ends the run.
-      if (was_document && Framework::Running() && OpenList().empty()) {
+      // As on the other desktop platforms, closing the last window ends the
+      // run; a sheet left open over it does not keep the run going.
+      bool documents_left = std::any_of(OpenList().begin(), OpenList().end(),
+                                        [](const std::shared_ptr<Window>& w) { return !w->IsSheet(); });
+      if (was_document && Framework::Running() && !documents_left) {
         if (Application* app = Application::Instance()) app->Quit(0);
       }
     });

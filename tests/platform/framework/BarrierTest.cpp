@@ -35,6 +35,11 @@ class ButtonWindow : public Window {
   ButtonWindow() : Window("FrameworkTestWindow") {}
 };
 
+class Sheet : public Window {
+ public:
+  Sheet() : Window("FrameworkTestSheet") {}
+};
+
 class BarrierTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -99,6 +104,20 @@ TEST_F(BarrierTest, RunRaisesOpenThenCloseAndAnswersTheExitCode) {
     QTimer::singleShot(20, [] { Dispatch([] { Window::FindOpen<ButtonWindow>()->Close(); }); });
   };
   EXPECT_EQ(Framework::Run(), 0);
+
+  // Sheets do not count: the last document window closing ends the run
+  // with a sheet still open over it.
+  QTimer give_up;  // a run that does not end on its own ends with 9
+  give_up.setSingleShot(true);
+  QObject::connect(&give_up, &QTimer::timeout, [this] { app.Quit(9); });
+  app.on_open = [&give_up] {
+    auto w = Window::New<ButtonWindow>();
+    Window::New<Sheet>();
+    QTimer::singleShot(20, [] { Dispatch([] { Window::FindOpen<ButtonWindow>()->Close(); }); });
+    give_up.start(3000);
+  };
+  EXPECT_EQ(Framework::Run(), 0);
+  give_up.stop();
 
   // Windows still open when the run ends close before the application's Close.
   app.events.clear();
