@@ -16,6 +16,10 @@
 
 namespace {
 
+// URLs reach the system fully encoded: the decoded form ("a b" for "a%20b")
+// is no valid URL, so LoadURL would refuse it on a reload.
+std::string Text(const QUrl& url) { return url.toString(QUrl::FullyEncoded).toStdString(); }
+
 bool IsWebURL(const QUrl& url) {
   return url.isValid() && (url.scheme() == "http" || url.scheme() == "https") && !url.host().isEmpty();
 }
@@ -109,7 +113,7 @@ QWidget* HTMLViewer::CreateWidget(QWidget* parent) {
 
   QObject::connect(page, &QWebEnginePage::loadingChanged, view, [this, impl](const QWebEngineLoadingInfo& info) {
     Dispatch([&] {
-      std::string url = info.url().toString().toStdString();
+      std::string url = Text(info.url());
       // The engine asks acceptNavigationRequest only for the schemes it
       // fetches itself; a main-frame load of any other scheme is stopped
       // here, before it is reported.
@@ -149,7 +153,7 @@ QWidget* HTMLViewer::CreateWidget(QWidget* parent) {
   });
   QObject::connect(page, &QWebEnginePage::loadProgress, view, [this, impl](int percent) {
     Dispatch([&] {
-      std::string url = (impl->loading ? impl->loading_url : impl->page->url()).toString().toStdString();
+      std::string url = Text(impl->loading ? impl->loading_url : impl->page->url());
       DocumentProgressChanged.Raise(*this, url, percent);
     });
   });
@@ -159,7 +163,7 @@ QWidget* HTMLViewer::CreateWidget(QWidget* parent) {
     if (impl->loading || url == impl->begun_url || !IsWebURL(url)) return;
     Dispatch([&] {
       impl->begun_url = url;
-      DocumentBegin.Raise(*this, url.toString().toStdString());
+      DocumentBegin.Raise(*this, Text(url));
     });
   });
   return view;
@@ -175,7 +179,7 @@ void HTMLViewer::LoadURL(const std::string& url) {
 }
 
 std::string HTMLViewer::URL() const {
-  return impl_->page ? impl_->page->url().toString().toStdString() : std::string();
+  return impl_->page ? Text(impl_->page->url()) : std::string();
 }
 
 QWebEngineView* HTMLViewer::View() const { return impl_->view; }

@@ -120,6 +120,17 @@ TEST_F(ContentWindow, ReloadIsEnabledOnceALoadBeganAndIsNotLogged) {
   ASSERT_TRUE(WaitUntil([&] { return window->HTMLViewer1()->Height() == 768; }));
 }
 
+TEST_F(ContentWindow, ReloadLoadsTheCurrentURLWithItsEncodedCharacters) {
+  std::string url = pages_.URL("/fast?q=a%20b");
+  auto window = Open(url);
+  ASSERT_TRUE(WaitUntil([&] { return !window->IsFirstLoad; }));
+  EXPECT_EQ(window->CurrentURL, url);
+  EXPECT_TRUE(window->HandleMenuItem("ViewReload"));
+  ASSERT_TRUE(WaitUntil([&] { return pages_.Hits("/fast?q=a%20b") == 2; }));
+  Spin(200);
+  EXPECT_TRUE(OpenSheets().empty());
+}
+
 TEST_F(ContentWindow, EditCommandsGoToTheWebViewAndUndoToNoOne) {
   auto window = Window::New<ProbeWindow>();
   auto* viewer = window->HTMLViewer1();
