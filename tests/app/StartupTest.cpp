@@ -98,7 +98,16 @@ TEST_F(Startup, UnusableDataHomeOpensNoWindowAndRaises) {
 TEST_F(Startup, ContentWindowIsShownBeforeItLoads) {
   PageServer pages;
   Store(pages.URL("/fast"));
+  // Whether the content window was on screen when its load was logged.
+  std::vector<bool> shown_at_load;
+  auto old_sink = SetDebugLogSink([&](const std::string& line) {
+    if (line.rfind("Loading URL", 0) != 0) return;
+    auto open = Window::FindOpen<GameWindow>();
+    shown_at_load.push_back(open && open->NativeWidget()->isVisible());
+  });
   App::Instance()->Event_Open();
+  SetDebugLogSink(old_sink);
+  EXPECT_EQ(shown_at_load, std::vector<bool>{true});
   auto window = Window::FindOpen<GameWindow>();
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(window->Title(), "Quorv Lumetra");
