@@ -300,18 +300,29 @@ void Window::ShowModalWithin(Window& parent) {
   ShowAsSheet(&parent);
   if (!open_) return;
   QEventLoop loop;
-  auto id = Closed.AddHandler([&loop](Window&) { loop.quit(); });
+  modal_loop_ = &loop;
   loop.exec();
-  Closed.RemoveHandler(id);
+  modal_loop_ = nullptr;
 }
 
 void Window::Close() {
   if (!open_) return;
   open_ = false;
-  auto self = weak_self_.lock();
+  // Whatever the Close handlers raise, the window ends: off the screen, out
+  // of the open list, a modal wait over, the hold released after the event.
+  struct Ending {
+    Window* window;
+    std::shared_ptr<Window> self;
+    ~Ending() { window->EndClose(std::move(self)); }
+  } ending{this, weak_self_.lock()};
   Event_Close();
   if (top_) top_->hide();
   Closed.Raise(*this);
+}
+
+void Window::EndClose(std::shared_ptr<Window> self) {
+  if (top_) top_->hide();
+  if (modal_loop_) modal_loop_->quit();
   std::erase(OpenList(), self);
   // The hold ends after the current event: a method may go on using this.
   bool was_document = !IsSheet();

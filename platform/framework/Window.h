@@ -15,6 +15,7 @@
 #include "platform/framework/Layout.h"
 
 class MenuBar;
+class QEventLoop;
 class QWidget;
 class WindowWidget;
 
@@ -130,6 +131,7 @@ class Window {
   static Window* FrontmostDocument();
   static std::vector<std::shared_ptr<Window>>& OpenList();
   void ShowAsSheet(Window* parent);
+  void EndClose(std::shared_ptr<Window> self);
   void InstallMenuBar();
 
   std::string layout_name_;
@@ -140,6 +142,7 @@ class Window {
   std::map<std::string, std::vector<std::function<bool()>>> menu_handlers_;
   MenuBar* menu_bar_ = nullptr;
   Window* sheet_parent_ = nullptr;
+  QEventLoop* modal_loop_ = nullptr;  // while ShowModalWithin waits
   std::weak_ptr<Window> weak_self_;
   bool built_ = false;
   bool ready_ = false;

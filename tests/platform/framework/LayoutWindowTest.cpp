@@ -231,6 +231,30 @@ TEST_F(LayoutWindowTest, SheetsAreWindowModalOverTheirParent) {
   EXPECT_FALSE(third->IsOpen());
 }
 
+TEST_F(LayoutWindowTest, AWindowWhoseCloseRaisesStillEnds) {
+  class Failing : public TestSheet {
+   public:
+    Failing() : TestSheet(nullptr) {}
+
+   protected:
+    void Event_Close() override { throw IOException("close"); }
+  };
+  std::vector<std::string> seen;
+  auto old = SetUnhandledExceptionHandler([&](RuntimeException& e) { seen.push_back(e.Message()); });
+  auto parent = Window::New<TestWindow>();
+  auto sheet = Window::New<Failing>();
+  std::weak_ptr<Failing> weak = sheet;
+  QTimer::singleShot(20, [&] { Dispatch([&] { weak.lock()->Close(); }); });
+  sheet->ShowModalWithin(*parent);  // the wait ends although Close raised
+  SetUnhandledExceptionHandler(old);
+  EXPECT_EQ(seen, std::vector<std::string>{"close"});
+  EXPECT_FALSE(sheet->IsOpen());
+  EXPECT_FALSE(sheet->NativeWidget()->isVisible());
+  EXPECT_EQ(Window::FindOpen<Failing>(), nullptr);
+  sheet.reset();
+  EXPECT_TRUE(WaitFor([&] { return weak.expired(); }, 2000)) << "released after the event";
+}
+
 TEST_F(LayoutWindowTest, TheCloseBoxClosesOnlyWhereTheLayoutHasOne) {
   class Boxless : public Window {
    public:
