@@ -18,6 +18,13 @@ std::string PageServer::URL(const std::string& path) const {
   return "http://127.0.0.1:" + std::to_string(server_.serverPort()) + path;
 }
 
+std::vector<std::string> PageServer::Cookies(const std::string& path) const {
+  std::vector<std::string> found;
+  for (const auto& [p, cookie] : cookies_)
+    if (p == path) found.push_back(cookie);
+  return found;
+}
+
 int PageServer::RefusedPort() {
   QTcpServer probe;
   probe.listen(QHostAddress::LocalHost, 0);
@@ -45,7 +52,8 @@ void PageServer::Serve(QTcpSocket* socket) {
     QByteArray line = buffer->left(buffer->indexOf("\r\n"));
     QByteArray path = line.split(' ').value(1);
     for (const QByteArray& header : buffer->split('\n'))
-      if (header.toLower().startsWith("cookie:")) cookies_.push_back(header.mid(7).trimmed().toStdString());
+      if (header.toLower().startsWith("cookie:"))
+        cookies_.emplace_back(path.toStdString(), header.mid(7).trimmed().toStdString());
     buffer->clear();
     requests_.push_back(path.toStdString());
     if (path == "/fast") {

@@ -22,7 +22,9 @@ class PageServer {
   ~PageServer();
   std::string URL(const std::string& path) const;
   std::vector<std::string> Requests() const { return requests_; }
-  std::vector<std::string> Cookies() const { return cookies_; }  // Cookie headers received
+  // The Cookie headers of the requests for one path (the engine also asks
+  // for "/favicon.ico" on its own, with the same cookies).
+  std::vector<std::string> Cookies(const std::string& path) const;
   // A port on which nothing listens.
   static int RefusedPort();
 
@@ -30,7 +32,7 @@ class PageServer {
   void Serve(QTcpSocket* socket);
   QTcpServer server_;
   std::vector<std::string> requests_;
-  std::vector<std::string> cookies_;
+  std::vector<std::pair<std::string, std::string>> cookies_;  // path, header
 };
 
 // Runs the event loop until done() or the time-out; answers done().

@@ -185,7 +185,7 @@ TEST_F(WebRun, DISABLED_SendCookie) {
   auto w = Window::New<WebWindow>();
   w->Web()->LoadURL(server.URL("/fast"));
   ASSERT_TRUE(WaitFor([&] { return w->Count("complete") == 1; }));
-  ASSERT_EQ(server.Cookies(), std::vector<std::string>{"lumetra=kept"});
+  ASSERT_EQ(server.Cookies("/fast"), std::vector<std::string>{"lumetra=kept"});
   w->Close();
   Pump(100);
 }
