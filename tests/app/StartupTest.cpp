@@ -62,8 +62,14 @@ TEST_F(Startup, DecisionFollowsTheStoredEntryPoint) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    fs::remove_all(folder());
-    if (c.folder_exists) fs::create_directories(folder());
+    // Once a content window has run, the web engine writes in the folder:
+    // only the entry point is taken away then.
+    if (c.folder_exists) {
+      fs::create_directories(folder());
+      fs::remove(folder() / "data");
+    } else {
+      fs::remove_all(folder());
+    }
     if (c.store_file) Store(c.stored);
     log_.clear();
 
