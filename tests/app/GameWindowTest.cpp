@@ -148,6 +148,9 @@ TEST_F(ContentWindow, EditCommandsGoToTheWebViewAndUndoToNoOne) {
 TEST_F(ContentWindow, NavigationInsideThePageBecomesTheCurrentURL) {
   auto window = Open(pages_.URL("/link"));
   ASSERT_TRUE(WaitUntil([&] { return window->CurrentURL == pages_.URL("/second"); }));
+  // The load has only begun: a reload now could replace it before its
+  // request goes out.
+  ASSERT_TRUE(WaitUntil([&] { return pages_.Hits("/second") == 1; }));
   log_.clear();
   window->HandleMenuItem("ViewReload");
   ASSERT_TRUE(WaitUntil([&] { return pages_.Hits("/second") == 2; }));
