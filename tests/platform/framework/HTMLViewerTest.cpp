@@ -175,6 +175,9 @@ TEST_F(WebRun, DISABLED_SetCookie) {
   auto w = Window::New<WebWindow>();
   w->Web()->LoadURL(server.URL("/set-cookie"));
   ASSERT_TRUE(WaitFor([&] { return w->Count("complete") == 1; }));
+  // The engine writes its cookie store in the background; a run that ends
+  // within a moment of the page can end before the write.
+  Pump(1500);
   w->Close();
   Pump(100);
 }
@@ -231,6 +234,11 @@ TEST_F(HTMLViewerTest, EditCommandsActOnThePage) {
   EXPECT_TRUE(w->Web()->_EditPaste_Action());
   ASSERT_TRUE(WaitFor([&] { return RunScript("document.getElementById('t').value") == "hello"; }, 5000));
   EXPECT_TRUE(w->Web()->_EditSelectAll_Action());
+  // Edit commands and keys reach the page on separate channels: as a user
+  // would, let the selection land before pressing Delete.
+  ASSERT_TRUE(WaitFor([&] {
+    return RunScript("var t = document.getElementById('t'); t.selectionStart + ',' + t.selectionEnd") == "0,5";
+  }, 5000));
   EXPECT_TRUE(w->Web()->_EditClear_Action());
   EXPECT_TRUE(WaitFor([&] { return RunScript("document.getElementById('t').value") == ""; }, 5000));
 }
