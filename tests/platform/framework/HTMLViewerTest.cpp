@@ -239,6 +239,14 @@ TEST_F(HTMLViewerTest, EditCommandsActOnThePage) {
   ASSERT_TRUE(WaitFor([&] {
     return RunScript("var t = document.getElementById('t'); t.selectionStart + ',' + t.selectionEnd") == "0,5";
   }, 5000));
+  // Delete is a key press, which only the focused page widget of the active
+  // window receives, as when a user chooses the command.
+  w->NativeWidget()->activateWindow();
+  w->Web()->View()->setFocus();
+  ASSERT_TRUE(WaitFor([&] {
+    QWidget* proxy = w->Web()->View()->focusProxy();
+    return proxy && proxy->hasFocus();
+  }, 5000));
   EXPECT_TRUE(w->Web()->_EditClear_Action());
   EXPECT_TRUE(WaitFor([&] { return RunScript("document.getElementById('t').value") == ""; }, 5000));
 }
