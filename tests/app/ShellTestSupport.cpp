@@ -12,28 +12,15 @@
 #include "app/App.h"
 #include "platform/framework/Application.h"
 #include "platform/framework/Window.h"
+#include "tests/support/EventLoop.h"
 
 namespace fs = std::filesystem;
 
 bool WaitUntil(const std::function<bool()>& condition, int timeout_ms) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!condition()) {
-    if (timer.elapsed() > timeout_ms) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    QThread::msleep(2);
-  }
-  return true;
+  return testloop::WaitUntil(condition, timeout_ms);
 }
 
-void Spin(int ms) {
-  QElapsedTimer timer;
-  timer.start();
-  while (timer.elapsed() < ms) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    QThread::msleep(2);
-  }
-}
+void Spin(int ms) { testloop::Spin(ms); }
 
 void CloseAllWindows() {
   auto open = Window::OpenWindows();

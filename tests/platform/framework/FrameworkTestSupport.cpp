@@ -1,4 +1,5 @@
 #include "FrameworkTestSupport.h"
+#include "tests/support/EventLoop.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -89,22 +90,9 @@ void PageServer::Serve(QTcpSocket* socket) {
   });
 }
 
-bool WaitFor(const std::function<bool()>& done, int timeout_ms) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done()) {
-    if (timer.elapsed() > timeout_ms) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  return true;
-}
+bool WaitFor(const std::function<bool()>& done, int timeout_ms) { return testloop::WaitUntil(done, timeout_ms); }
 
-void Pump(int ms) {
-  QElapsedTimer timer;
-  timer.start();
-  while (timer.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  QCoreApplication::sendPostedEvents();
-}
+void Pump(int ms) { testloop::Spin(ms); }
 
 LogCapture::LogCapture() {
   old_ = SetDebugLogSink([this](const std::string& line) { lines.push_back(line); });

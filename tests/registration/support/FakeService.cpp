@@ -1,4 +1,5 @@
 #include "FakeService.h"
+#include "tests/support/EventLoop.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -229,14 +230,7 @@ void FakeService::Enqueue(Reply reply) { impl_->script.push_back(std::move(reply
 const std::vector<Request>& FakeService::Requests() const { return impl_->requests; }
 
 bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
-  QDeadlineTimer deadline(timeout);
-  QTimer tick;  // wakes the wait below at least this often
-  tick.start(10);
-  while (!done()) {
-    if (deadline.hasExpired()) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-  }
-  return true;
+  return testloop::WaitUntil(done, static_cast<int>(timeout.count()));
 }
 
 }  // namespace fake
