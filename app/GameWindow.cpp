@@ -5,7 +5,7 @@
 #include "app/Lookup.h"
 #include "app/MainMenuBar.h"
 #include "app/NetworkErrorWindow.h"
-#include "platform/framework/DebugLog.h"
+#include "platform/core/DebugLog.h"
 
 std::string LoggableURL(const std::string& url) {
   std::string shown = url.substr(0, url.find_first_of("?#"));

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/framework/Exceptions.h"
+#include "platform/core/Exceptions.h"
 #include "platform/framework/Menu.h"
 #include "platform/framework/Window.h"
 

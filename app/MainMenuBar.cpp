@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "platform/framework/Exceptions.h"
+#include "platform/core/Exceptions.h"
 
 MainMenuBar* MainMenuBar::Instance() {
   // Filled only once the whole bar is built: a failure leaves it empty.

@@ -1,6 +1,6 @@
 #include "app/QLXEntryPoint.h"
 
-#include "platform/framework/Exceptions.h"
+#include "platform/core/Exceptions.h"
 
 std::shared_ptr<FolderItem> QLXEntryPoint::Directory() {
   auto support = SpecialFolder::ApplicationSupport();

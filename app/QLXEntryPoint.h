@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/framework/FolderItem.h"
+#include "platform/core/FolderItem.h"
 
 class QLXEntryPoint {
  public:

@@ -1,7 +1,7 @@
 #include "app/SheetWindow.h"
 
 #include "app/LogoBugCanvas.h"
-#include "platform/framework/Exceptions.h"
+#include "platform/core/Exceptions.h"
 
 void SheetWindow::Layout() {
   RegisterLogoBugCanvas();

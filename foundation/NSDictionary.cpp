@@ -7,7 +7,7 @@
 #include "foundation/NSString.h"
 #include "foundation/NSURL.h"
 #include "foundation/core/Results.h"
-#include "platform/framework/Exceptions.h"
+#include "platform/core/Exceptions.h"
 
 namespace Foundation {
 

@@ -1,9 +1,9 @@
 #include "registration/RegisterController.h"
 
 #include "app/QLXEntryPoint.h"
-#include "platform/framework/DebugLog.h"
+#include "platform/core/DebugLog.h"
 #include "platform/framework/net/URL.h"
-#include "platform/framework/net/UTF8.h"
+#include "platform/core/UTF8.h"
 #include "registration/RegistrationService.h"
 
 using namespace RegistrationService;

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/framework/Event.h"
+#include "platform/core/Event.h"
 #include "platform/framework/net/JSON.h"
 #include "registration/RegisterControllerInterface.h"
 #include "registration/RegistrationResult.h"

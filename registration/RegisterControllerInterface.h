@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/framework/Exceptions.h"
+#include "platform/core/Exceptions.h"
 #include "platform/framework/net/HTTPSocket.h"
 
 class RegisterControllerInterface {

@@ -3,7 +3,7 @@
 #include <regex>
 
 #include "BuildSettings.h"
-#include "platform/framework/Exceptions.h"
+#include "platform/core/Exceptions.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include "foundation/NSNumber.h"
 #include "foundation/NSString.h"
 #include "foundation/core/ObjectMap.h"
-#include "platform/framework/DebugLog.h"
-#include "platform/framework/Exceptions.h"
+#include "platform/core/DebugLog.h"
+#include "platform/core/Exceptions.h"
 
 namespace Foundation {
 

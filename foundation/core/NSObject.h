@@ -12,7 +12,7 @@
 #include "foundation/core/Ref.h"
 #include "foundation/core/String.h"
 #include "foundation/core/Structures.h"
-#include "platform/framework/Event.h"
+#include "platform/core/Event.h"
 #include "platform/objc/Messaging.h"
 #include "platform/objc/Runtime.h"
 

@@ -1,6 +1,6 @@
 #include "foundation/core/Ref.h"
 
-#include "platform/framework/Exceptions.h"
+#include "platform/core/Exceptions.h"
 
 namespace Foundation {
 

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "platform/framework/Exceptions.h"
-#include "platform/framework/Unicode.h"
+#include "platform/core/Exceptions.h"
+#include "platform/core/Unicode.h"
 
 namespace Foundation {
 

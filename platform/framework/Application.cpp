@@ -8,10 +8,12 @@
 #include <QTimer>
 #include <memory>
 
-#include "platform/framework/DebugLog.h"
+#include "platform/appkit/AppKit.h"
+#include "platform/core/DebugLog.h"
 #include "platform/framework/Dispatch.h"
 #include "platform/framework/Menu.h"
 #include "platform/framework/Window.h"
+#include "platform/objc/FoundationAdditions.h"
 
 namespace {
 
@@ -37,6 +39,7 @@ namespace Framework {
 
 void Initialise(int& argc, char** argv) {
   InstallHandler();
+  objc::InstallFoundationAdditions();
   if (QCoreApplication::instance()) return;
   // WebEngine's sandbox cannot start as root; users are never root.
   if (geteuid() == 0) setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
@@ -59,6 +62,7 @@ void EnableHiDPI() {
 void RegisterPlugins() {
   // The built-in control kinds, the web view among them.
   (void)MakeControl("Label");
+  AppKit::RegisterAdditions();
 }
 
 int Run() {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/framework/Exceptions.h"
+#include "platform/core/Exceptions.h"
 
 class MenuBar;
 

@@ -9,7 +9,7 @@
 #include <map>
 
 #include "platform/framework/Dispatch.h"
-#include "platform/framework/Exceptions.h"
+#include "platform/core/Exceptions.h"
 #include "platform/framework/Window.h"
 
 // ---- Control ----

@@ -12,7 +12,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "platform/framework/Event.h"
+#include "platform/core/Event.h"
 #include "platform/framework/Graphics.h"
 #include "platform/framework/Layout.h"
 #include "platform/framework/Picture.h"

@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <utility>
 
-#include "platform/framework/DebugLog.h"
+#include "platform/core/DebugLog.h"
 #include "platform/objc/Runtime.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "platform/framework/Exceptions.h"
+#include "platform/core/Exceptions.h"
 
 void Dispatch(const std::function<void()>& fn);
 

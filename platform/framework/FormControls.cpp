@@ -8,7 +8,7 @@
 
 #include "platform/framework/Controls.h"
 #include "platform/framework/Dispatch.h"
-#include "platform/framework/Exceptions.h"
+#include "platform/core/Exceptions.h"
 #include "platform/framework/Window.h"
 
 // ---- TextField ----

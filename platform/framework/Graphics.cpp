@@ -4,7 +4,7 @@
 #include <QPainter>
 #include <algorithm>
 
-#include "platform/framework/DebugLog.h"
+#include "platform/core/DebugLog.h"
 #include "platform/framework/Picture.h"
 
 Graphics::Graphics(QPainter& painter, int64_t width, int64_t height)

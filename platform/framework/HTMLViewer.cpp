@@ -10,9 +10,9 @@
 #include <QWebEngineView>
 
 #include "platform/framework/Controls.h"
-#include "platform/framework/DebugLog.h"
+#include "platform/core/DebugLog.h"
 #include "platform/framework/Dispatch.h"
-#include "platform/framework/FolderItem.h"
+#include "platform/core/FolderItem.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include "platform/framework/Exceptions.h"
+#include "platform/core/Exceptions.h"
 
 namespace {
 

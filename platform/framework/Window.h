@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/framework/Controls.h"
-#include "platform/framework/Event.h"
+#include "platform/core/Event.h"
 #include "platform/framework/Graphics.h"
 #include "platform/framework/Layout.h"
 

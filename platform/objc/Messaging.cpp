@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "platform/framework/Unicode.h"
+#include "platform/core/Unicode.h"
 
 // GCC's libobjc and GNUstep base, declared with our own opaque types so that
 // no <objc/*.h> macro (Nil, nil) reaches C++ code.

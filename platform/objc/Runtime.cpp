@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "platform/framework/Exceptions.h"
+#include "platform/core/Exceptions.h"
 
 extern "C" {
 void* lumetra_pool_push(void);

@@ -13,7 +13,7 @@
 #include "app/NetworkErrorWindow.h"
 #include "app/Pictures.h"
 #include "platform/framework/Application.h"
-#include "platform/framework/Exceptions.h"
+#include "platform/core/Exceptions.h"
 #include "platform/framework/Graphics.h"
 #include "platform/framework/Window.h"
 #include "tests/app/ShellTestSupport.h"

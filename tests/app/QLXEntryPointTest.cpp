@@ -10,7 +10,7 @@
 #include <sstream>
 
 #include "app/QLXEntryPoint.h"
-#include "platform/framework/Exceptions.h"
+#include "platform/core/Exceptions.h"
 
 namespace fs = std::filesystem;
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/framework/DebugLog.h"
+#include "platform/core/DebugLog.h"
 #include "platform/framework/Dispatch.h"
 
 // Runs the event loop until the condition holds or the time is up.

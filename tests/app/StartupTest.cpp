@@ -7,7 +7,7 @@
 #include "app/App.h"
 #include "app/GameWindow.h"
 #include "app/MainMenuBar.h"
-#include "platform/framework/Exceptions.h"
+#include "platform/core/Exceptions.h"
 #include "platform/framework/Window.h"
 #include "tests/app/ShellTestSupport.h"
 

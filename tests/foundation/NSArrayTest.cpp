@@ -7,7 +7,7 @@
 
 #include "CollectionsSupport.h"
 #include "foundation/NSArray.h"
-#include "platform/framework/Exceptions.h"
+#include "platform/core/Exceptions.h"
 #include "platform/objc/Runtime.h"
 
 namespace collections_test {

@@ -16,7 +16,7 @@
 #include "foundation/NSEnumerator.h"
 #include "foundation/NSMutableDictionary.h"
 #include "foundation/NSNumber.h"
-#include "platform/framework/Exceptions.h"
+#include "platform/core/Exceptions.h"
 #include "platform/objc/Runtime.h"
 
 namespace collections_test {

@@ -8,7 +8,7 @@
 #include "CollectionsSupport.h"
 #include "foundation/NSDictionary.h"
 #include "foundation/NSEnumerator.h"
-#include "platform/framework/Exceptions.h"
+#include "platform/core/Exceptions.h"
 
 namespace collections_test {
 namespace {

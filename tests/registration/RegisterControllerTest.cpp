@@ -11,7 +11,7 @@
 
 #include "FakeService.h"
 #include "app/QLXEntryPoint.h"
-#include "platform/framework/DebugLog.h"
+#include "platform/core/DebugLog.h"
 #include "registration/CodeRegisterController.h"
 #include "registration/CredsRegisterController.h"
 #include "registration/RegistrationService.h"

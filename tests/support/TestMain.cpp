@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/objc/FoundationAdditions.h"
 #include "platform/objc/Runtime.h"
 
 namespace {
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication app(argc, argv);
   objc::AutoreleasePool pool;
+  objc::InstallFoundationAdditions();
   ::testing::InitGoogleTest(&argc, argv);
   ::testing::UnitTest::GetInstance()->listeners().Append(new PoolPerTest);
   int rc = RUN_ALL_TESTS();

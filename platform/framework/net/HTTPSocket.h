@@ -15,8 +15,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/framework/Event.h"
-#include "platform/framework/Exceptions.h"
+#include "platform/core/Event.h"
+#include "platform/core/Exceptions.h"
 
 class HTTPSocket {
  public:

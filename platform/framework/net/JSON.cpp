@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstdio>
 
-#include "platform/framework/Exceptions.h"
-#include "platform/framework/Unicode.h"
-#include "platform/framework/net/UTF8.h"
+#include "platform/core/Exceptions.h"
+#include "platform/core/Unicode.h"
+#include "platform/core/UTF8.h"
 
 // ---- JSONObject ------------------------------------------------------------
 

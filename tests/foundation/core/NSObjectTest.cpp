@@ -13,8 +13,8 @@
 #include "foundation/NSString.h"
 #include "foundation/core/NSObject.h"
 #include "foundation/core/ObjectMap.h"
-#include "platform/framework/DebugLog.h"
-#include "platform/framework/Exceptions.h"
+#include "platform/core/DebugLog.h"
+#include "platform/core/Exceptions.h"
 #include "platform/objc/Runtime.h"
 #include "tests/foundation/core/CountingClass.h"
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/NSString.h"
-#include "platform/framework/Exceptions.h"
+#include "platform/core/Exceptions.h"
 #include "platform/objc/Messaging.h"
 
 namespace {

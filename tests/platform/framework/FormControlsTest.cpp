@@ -5,7 +5,7 @@
 #include <QTest>
 
 #include "FrameworkTestSupport.h"
-#include "platform/framework/Exceptions.h"
+#include "platform/core/Exceptions.h"
 #include "platform/framework/Window.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/framework/DebugLog.h"
+#include "platform/core/DebugLog.h"
 
 // Serves a few fixed pages on 127.0.0.1: "/fast", "/link" (a link to
 // "/second"), "/second", "/slow" (the body arrives after a pause),

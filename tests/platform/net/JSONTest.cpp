@@ -3,9 +3,9 @@
 #include <limits>
 #include <string>
 
-#include "platform/framework/Exceptions.h"
+#include "platform/core/Exceptions.h"
 #include "platform/framework/net/JSON.h"
-#include "platform/framework/net/UTF8.h"
+#include "platform/core/UTF8.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/framework/DebugLog.h"
+#include "platform/core/DebugLog.h"
 
 #include <syslog.h>
 

@@ -1,4 +1,4 @@
-#include "platform/framework/FolderItem.h"
+#include "platform/core/FolderItem.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/framework/Exceptions.h"
+#include "platform/core/Exceptions.h"
 
 namespace {
 

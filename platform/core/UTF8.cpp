@@ -1,6 +1,6 @@
-#include "platform/framework/net/UTF8.h"
+#include "platform/core/UTF8.h"
 
-#include "platform/framework/Exceptions.h"
+#include "platform/core/Exceptions.h"
 
 bool IsValidUTF8(std::string_view bytes) {
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());

@@ -1,0 +1,9 @@
+/* The one installer of Foundation stand-ins. Each group of stand-ins lives in
+   a .m file of its own with an install function called from here; methods are
+   put in place with class_addMethod/class_replaceMethod rather than
+   categories, since an object file that nothing references is dropped from a
+   static library with its categories. */
+#import <Foundation/Foundation.h>
+
+void lumetra_install_foundation_additions(void) {
+}
