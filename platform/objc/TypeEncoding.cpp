@@ -59,7 +59,10 @@ class Reader {
 
   bool Type(Place place, int depth, Layout& out) {
     if (depth > kMaxDepth) return false;
-    while (!AtEnd() && IsQualifier(Peek())) ++pos_;
+    // GNUstep sizes a qualified member wrongly or aborts on it ("[2r*]").
+    if (place != Place::Member) {
+      while (!AtEnd() && IsQualifier(Peek())) ++pos_;
+    }
     if (AtEnd()) return false;
     char c = Next();
     switch (c) {

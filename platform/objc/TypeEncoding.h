@@ -2,7 +2,8 @@
 // the process on a malformed one. The check also answers each type's size and
 // alignment in the x86-64 natural layout, without asking GNUstep.
 //
-// Accepted: one type is optional qualifiers (r n N o O R V), then one of
+// Accepted: one type is optional qualifiers (r n N o O R V; not on the
+// members of a structure, union or array), then one of
 // c C s S i I l L q Q f d B * # :, or @ (optionally with a quoted class
 // name), v (a return type, or behind ^), ^ with a type or ?, [count type],
 // {name=types} or (name=types) (names of letters, digits, _ and ?; without

@@ -42,10 +42,8 @@ const std::vector<Accepted>& AcceptedTable() {
       {"{w=@\"NSObject\"c}", 0},
       {std::string(64, '^') + "i", 0},
       {"[18446744073709551615c]", 0},
-      {"{a=ri}", 0},
-      {"[2r*]", 0},
       {"^r^Vv", 0},
-      {"(?=Od[2(x=nQ)])", 0},
+      {"(?=d[2(x=Q)])", 0},
   };
   return table;
 }
@@ -90,7 +88,8 @@ TEST(TypeEncodingTest, RefusedTextsRaise) {
       "zzz", "[5", "{foo", "^", "v@:z", "123", "v@?", "v@:b3", "@\"", "i\"x\"", "@\"NSString", "@\"\"",
       "vv", "v@v", "[2v]", "{a=v}", "{foo}", "(u)", "[i]", "[5i", "{a=i", "^[", "x", "%", "D", "@:@-8",
       std::string("v@\0:", 4), std::string(65, '^') + "i", "[18446744073709551616c]",
-      "[9223372036854775808s]", "{a=[18446744073709551615c]c}", "i2147483648", "{a=\"f\"i}", "j", "ii*!"};
+      "[9223372036854775808s]", "{a=[18446744073709551615c]c}", "i2147483648", "{a=\"f\"i}", "j", "ii*!",
+      "{a=ri}", "[2r*]", "(u=Vd)"};
   for (const std::string& text : refused) {
     SCOPED_TRACE(text);
     try {
