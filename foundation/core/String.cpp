@@ -97,6 +97,12 @@ CFString::CFString(const String& text)
     : objc::TempString(text.Bytes().data(), text.Bytes().size(),
                        text.Encoding() == TextEncoding::UTF16 ? kUTF16LittleEndian : kUTF8) {}
 
+void MemoryBlock::Constructor(std::size_t size) {
+  if (made_) throw RuntimeException("MemoryBlock.Constructor: the block is made already.");
+  bytes_.assign(size, 0);
+  made_ = true;
+}
+
 uint8_t MemoryBlock::Byte(std::size_t offset) const {
   if (offset >= bytes_.size()) throw OutOfBoundsException();
   return bytes_[offset];

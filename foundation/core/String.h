@@ -68,7 +68,9 @@ class CFString : public objc::TempString {
 class MemoryBlock {
  public:
   MemoryBlock() = default;
-  void Constructor(std::size_t size) { bytes_.assign(size, 0); }
+  // Once only: the bytes never move while the block lives (data objects may
+  // read them in place), so a second call raises RuntimeException.
+  void Constructor(std::size_t size);
   std::size_t Size() const { return bytes_.size(); }
   void* Data() { return bytes_.data(); }
   const void* Data() const { return bytes_.data(); }
@@ -82,6 +84,7 @@ class MemoryBlock {
 
  private:
   std::vector<uint8_t> bytes_;
+  bool made_ = false;
 };
 
 }  // namespace Foundation

@@ -5,5 +5,10 @@
    static library with its categories. */
 #import <Foundation/Foundation.h>
 
+void lumetra_install_value_additions(void);
+void lumetra_install_default_time_zone(void);
+
 void lumetra_install_foundation_additions(void) {
+  lumetra_install_value_additions();
+  lumetra_install_default_time_zone();
 }

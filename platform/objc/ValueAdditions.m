@@ -1,0 +1,64 @@
+/* GNUstep's point, size, rectangle and range boxes copy only their
+   alignment's worth of bytes in "getValue:" (8), not their size: the box of
+   a rectangle gives back x alone. Their "getValue:" writes the whole
+   structure, read through the box's own getter. */
+#import <Foundation/Foundation.h>
+#include <objc/runtime.h>
+#include <string.h>
+
+static void RefuseNull(void *value)
+{
+  if (value == NULL)
+    {
+      [NSException raise: NSInvalidArgumentException format: @"Cannot copy value into NULL buffer"];
+    }
+}
+
+static void PointGetValue(id self, SEL _cmd, void *value)
+{
+  RefuseNull(value);
+  NSPoint point = [self pointValue];
+  memcpy(value, &point, sizeof point);
+}
+
+static void SizeGetValue(id self, SEL _cmd, void *value)
+{
+  RefuseNull(value);
+  NSSize size = [self sizeValue];
+  memcpy(value, &size, sizeof size);
+}
+
+static void RectGetValue(id self, SEL _cmd, void *value)
+{
+  RefuseNull(value);
+  NSRect rect = [self rectValue];
+  memcpy(value, &rect, sizeof rect);
+}
+
+static void RangeGetValue(id self, SEL _cmd, void *value)
+{
+  RefuseNull(value);
+  NSRange range = [self rangeValue];
+  memcpy(value, &range, sizeof range);
+}
+
+static void ReplaceGetValue(const char *className, IMP imp)
+{
+  Class cls = objc_getClass(className);
+  if (cls == Nil)
+    {
+      return;
+    }
+  SEL sel = @selector(getValue:);
+  Method method = class_getInstanceMethod(cls, sel);
+  const char *types = method != NULL ? method_getTypeEncoding(method) : "v@:^v";
+  class_replaceMethod(cls, sel, imp, types);
+}
+
+void lumetra_install_value_additions(void)
+{
+  ReplaceGetValue("GSPointValue", (IMP)PointGetValue);
+  ReplaceGetValue("GSSizeValue", (IMP)SizeGetValue);
+  ReplaceGetValue("GSRectValue", (IMP)RectGetValue);
+  ReplaceGetValue("GSRangeValue", (IMP)RangeGetValue);
+}
