@@ -140,6 +140,9 @@ void HandEveryAcceptedTextToGNUstep() {
   std::vector<std::string> texts = AcceptedShortTexts();
   for (const Accepted& c : AcceptedTable()) texts.push_back(c.text);
   Class signatureClass = objc::ClassFromString(objc::TempString("NSMethodSignature"));
+  Class valueClass = objc::ClassFromString(objc::TempString("NSValue"));
+  // Large enough for every value type below; GNUstep reads a type's full size.
+  static const std::vector<unsigned char> bytes(4096, 0);
   int wrong = 0;
   for (const std::string& text : texts) {
     auto types = objc::CheckMethodTypes(text);
@@ -162,6 +165,16 @@ void HandEveryAcceptedTextToGNUstep() {
         std::fprintf(stderr, "%s: size %lu align %lu, the check says %zu and %zu\n", text.c_str(), size,
                      alignment, types[0].size, types[0].alignment);
         ++wrong;
+      }
+      // A value's type as the value wrappers take it: no qualifier first.
+      if (std::string("rnNoORV").find(text.front()) == std::string::npos && types[0].size <= bytes.size()) {
+        id value = objc::Send<id>(valueClass, "valueWithBytes:objCType:", static_cast<const void*>(bytes.data()),
+                                  text.c_str());
+        // GNUstep refuses, without harm, a type of no bytes.
+        if (value == nullptr && types[0].size > 0) {
+          std::fprintf(stderr, "no value for %s\n", text.c_str());
+          ++wrong;
+        }
       }
     }
   }
