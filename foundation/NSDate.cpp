@@ -1,5 +1,6 @@
 #include "foundation/NSDate.h"
 
+#include <algorithm>
 #include <cctype>
 #include <string>
 
@@ -109,14 +110,19 @@ NSDate::operator Date() {
   const double seconds = TimeIntervalSince1970();
   // The wall clock of the instant at the offset in force then: start from
   // the epoch's offset and follow the offset of the moment reached until it
-  // holds (twice at most, once near a change of offset).
+  // holds (once more at most, near a change of offset).
   double offset = result.GMTOffset();
+  double smallest = 0;
   for (int step = 0; step < 3; ++step) {
     result.SetTotalSeconds(seconds + epoch + 3600.0 * offset);
     const double reached = result.GMTOffset();
-    if (reached == offset) break;
+    if (reached == offset) return result;
+    smallest = step == 0 ? reached : std::min(smallest, reached);
     offset = reached;
   }
+  // The second pass of a wall clock shown twice, at the offset after the
+  // change back; as a Date it reads as the first pass.
+  result.SetTotalSeconds(seconds + epoch + 3600.0 * smallest);
   return result;
 }
 

@@ -18,10 +18,28 @@ QDateTime LocalAt(double secondsSince1970) {
   return QDateTime::fromSecsSinceEpoch(WholeSeconds(secondsSince1970), Qt::LocalTime);
 }
 
-// The moment at which the local wall clock shows `date` and `time`.
+qint64 OffsetAt(qint64 secondsSince1970) {
+  return QDateTime::fromSecsSinceEpoch(secondsSince1970, Qt::LocalTime).offsetFromUtc();
+}
+
+// The moment at which the local wall clock shows `date` and `time`. The C
+// library's answer for a wall clock shown twice, or skipped, depends on the
+// calls before it; here a wall clock shown twice gets its first moment, and
+// one skipped is read at the offset in force before the change (so it moves
+// forward by the change).
 double MomentOfWallClock(QDate date, QTime time) {
-  QDateTime local(date, time, Qt::LocalTime);
-  return static_cast<double>(local.toSecsSinceEpoch());
+  const qint64 wall = QDateTime(date, time, Qt::UTC).toSecsSinceEpoch();
+  const qint64 guess = QDateTime(date, time, Qt::LocalTime).toSecsSinceEpoch();
+  const qint64 before = OffsetAt(guess - 86400);
+  bool found = false;
+  qint64 best = 0;
+  for (qint64 offset : {before, OffsetAt(guess), OffsetAt(guess + 86400)}) {
+    const qint64 moment = wall - offset;
+    if (moment + OffsetAt(moment) != wall) continue;
+    if (!found || moment < best) best = moment;
+    found = true;
+  }
+  return static_cast<double>(found ? best : wall - before);
 }
 
 }  // namespace

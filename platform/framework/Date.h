@@ -18,8 +18,8 @@ class Date {
   // Local wall-clock seconds since 1904-01-01 00:00:00 (wall clock, so one
   // day is always 86400 seconds apart, across daylight-saving changes too).
   double TotalSeconds() const;
-  // A wall clock that occurs twice gets its first moment; one skipped by a
-  // change to summer time moves forward by the change.
+  // A wall clock shown twice gets its first moment; one skipped by a change
+  // to summer time moves forward by the change.
   void SetTotalSeconds(double seconds);
 
   // The offset from UTC in hours (with a fraction for half-hour zones) in

@@ -77,6 +77,29 @@ TEST(NSDateTest, ConversionsInRealZones) {
   }
 }
 
+void CheckAcrossChanges() {
+  ChildChecks checks;
+  struct Case {
+    double instant;
+    const char* wall;
+  };
+  // Berlin, 2021: 02:00 skipped on 28 March, 02:00 to 03:00 shown twice on
+  // 31 October.
+  for (const Case& c : {Case{1616893199, "2021-03-28 01:59:59"}, Case{1616893200, "2021-03-28 03:00:00"},
+                        Case{1635640200, "2021-10-31 02:30:00"}, Case{1635643800, "2021-10-31 02:30:00"},
+                        Case{1635647400, "2021-10-31 03:30:00"}}) {
+    Date d = *NSDate::DateSince1970(c.instant);
+    checks.Expect(d.SQLDateTime() == c.wall, std::to_string(c.instant) + " reads " + d.SQLDateTime());
+  }
+  checks.Finish();
+}
+
+TEST(NSDateTest, ConversionsAcrossChangesOfOffset) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  ScopedEnvironment env({{"TZ", "Europe/Berlin"}, {"GNUSTEP_TZ", nullptr}});
+  EXPECT_EXIT(CheckAcrossChanges(), ::testing::ExitedWithCode(0), "child checks passed");
+}
+
 TEST(NSDateTest, EarlierAndLaterAnswerTheVeryWrappers) {
   Ref<NSDate> a = NSDate::DateSince1970(100), b = NSDate::DateSince1970(200);
   EXPECT_EQ(a->Earlier(b).get(), a.get());

@@ -91,9 +91,17 @@ void CheckChanges() {
   Date gap;
   gap.SetSQLDateTime("2021-03-28 02:30:00");
   checks.Expect(gap.SQLDateTime() == "2021-03-28 03:30:00", "gap reads " + gap.SQLDateTime());
-  Date twice;
-  twice.SetSQLDateTime("2021-10-31 02:30:00");
-  checks.Expect(twice.GMTOffset() == 2, "repeated hour offset " + Show(twice.GMTOffset()));
+  // Whatever was asked before (the C library remembers its last answer).
+  for (const char* earlier : {"2021-10-31 03:30:00", "2021-10-31 01:30:00", "2021-03-28 02:30:00"}) {
+    Date previous;
+    previous.SetSQLDateTime(earlier);
+    Date twice;
+    twice.SetSQLDateTime("2021-10-31 02:30:00");
+    checks.Expect(twice.GMTOffset() == 2, std::string("repeated hour offset after ") + earlier);
+    Date skipped;
+    skipped.SetSQLDateTime("2021-03-28 02:30:00");
+    checks.Expect(skipped.SQLDateTime() == "2021-03-28 03:30:00", std::string("gap after ") + earlier);
+  }
   // Seconds with a fraction keep it.
   Date fraction;
   fraction.SetTotalSeconds(WallSeconds(2021, 7, 1, 8, 0, 0) + 0.25);
