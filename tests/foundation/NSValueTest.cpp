@@ -283,6 +283,15 @@ TEST(NSNumberTest, NumbersFromBytes) {
   }
   // GNUstep makes numbers of scalar types only.
   EXPECT_THROW(objc::RunCatchingObjC([&] { New<NSNumber>(BlockOf(true), "B"); }), ObjCException);
+  // Nor of a type without bytes, over an empty block (a null address).
+  for (const char* type : {"{e=}", "[0d]"}) {
+    SCOPED_TRACE(type);
+    EXPECT_THROW(objc::RunCatchingObjC([&] { New<NSNumber>(New<MemoryBlock>(0), type); }), ObjCException);
+    EXPECT_THROW(objc::RunCatchingObjC([&] { NSNumber::CreateWithBytes(New<MemoryBlock>(0), type); }), ObjCException);
+    Ref<NSValue> none = NSValue::CreateWithBytes(New<MemoryBlock>(0), type);
+    ASSERT_TRUE(none);
+    EXPECT_EQ(none->Operator_Convert(), nullptr);
+  }
   EXPECT_THROW(New<NSNumber>(Ref<MemoryBlock>(), "i"), NilObjectException);
   EXPECT_FALSE(NSNumber::CreateWithBytes(Nil, "i"));
 }
