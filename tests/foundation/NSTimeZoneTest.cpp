@@ -2,6 +2,7 @@
 // Rows that depend on TZ and GNUSTEP_TZ run in a child run of this binary.
 #include <gtest/gtest.h>
 #include <stdio.h>
+#include <time.h>
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -132,6 +133,7 @@ TEST(NSTimeZone, DateQueries) {
   Ref<NSTimeZone> ny = NSTimeZone::CreateFromName("America/New_York");
   ASSERT_TRUE(ny);
   EXPECT_EQ(ny->SecondsFromGMTForDate(DateAt(kJanuary2024)), -18000);
+  EXPECT_EQ(ny->SecondsFromGMT(), ny->SecondsFromGMTForDate(DateAt(static_cast<double>(time(nullptr)))));
   EXPECT_EQ(ny->Name().ToUTF8(), "America/New_York");
   EXPECT_FALSE(ny->Abbreviation().IsEmpty());
   EXPECT_EQ(ny->IsDST(), ny->DSTOffset() != 0);
