@@ -188,7 +188,8 @@ static id InitWithLocaleIdentifier(id self, SEL _cmd, NSString* text) {
   return ((id (*)(id, SEL, NSString*))gnustepInitWithLocaleIdentifier)(self, _cmd, text);
 }
 
-/* The locale keys GNUstep compares by pointer. */
+/* GNUstep's own constant equal to the key, or nil: GNUstep compares some
+   keys by pointer. */
 static NSString* LocaleKey(id key) {
   NSString* const* keys[] = {
       &NSLocaleIdentifier, &NSLocaleLanguageCode, &NSLocaleCountryCode, &NSLocaleScriptCode,
@@ -213,8 +214,11 @@ static id LocaleObjectForKey(id self, SEL _cmd, id key) {
 }
 
 static NSString* CurrencyName(NSString* code, const char* display, UCurrNameStyle style) {
-  UChar* currency = UCharsOf(code, NULL);
+  /* ICU reads three units of the code whatever its length. */
+  NSUInteger n = [code length];
+  UChar* currency = calloc((n > 3 ? n : 3) + 1, sizeof(UChar));
   if (currency == NULL) return nil;
+  [code getCharacters:(unichar*)currency range:NSMakeRange(0, n)];
   UErrorCode status = U_ZERO_ERROR;
   UBool isChoice = 0;
   int32_t length = 0;
