@@ -43,7 +43,9 @@ Ref<NSCharacterSet> NSCharacterSet::Standard(const char* selector) {
 }
 
 Ref<NSCharacterSet> NSCharacterSet::AlphanumericCharacterSet() { return Standard("alphanumericCharacterSet"); }
-Ref<NSCharacterSet> NSCharacterSet::CapitalizedLetterCharacterSet() { return Standard("capitalizedLetterCharacterSet"); }
+Ref<NSCharacterSet> NSCharacterSet::CapitalizedLetterCharacterSet() {
+  return Standard("capitalizedLetterCharacterSet");
+}
 Ref<NSCharacterSet> NSCharacterSet::ControlCharacterSet() { return Standard("controlCharacterSet"); }
 Ref<NSCharacterSet> NSCharacterSet::DecimalDigitCharacterSet() { return Standard("decimalDigitCharacterSet"); }
 Ref<NSCharacterSet> NSCharacterSet::DecomposableCharacterSet() { return Standard("decomposableCharacterSet"); }
@@ -55,7 +57,9 @@ Ref<NSCharacterSet> NSCharacterSet::NonBaseCharacterSet() { return Standard("non
 Ref<NSCharacterSet> NSCharacterSet::PunctuationCharacterSet() { return Standard("punctuationCharacterSet"); }
 Ref<NSCharacterSet> NSCharacterSet::SymbolCharacterSet() { return Standard("symbolCharacterSet"); }
 Ref<NSCharacterSet> NSCharacterSet::UppercaseLetterCharacterSet() { return Standard("uppercaseLetterCharacterSet"); }
-Ref<NSCharacterSet> NSCharacterSet::WhitespaceAndNewlineCharacterSet() { return Standard("whitespaceAndNewlineCharacterSet"); }
+Ref<NSCharacterSet> NSCharacterSet::WhitespaceAndNewlineCharacterSet() {
+  return Standard("whitespaceAndNewlineCharacterSet");
+}
 Ref<NSCharacterSet> NSCharacterSet::WhitespaceCharacterSet() { return Standard("whitespaceCharacterSet"); }
 
 Ref<NSCharacterSet> NSCharacterSet::CharacterSetWithBitmapRepresentation(const Ref<NSData>& data) {

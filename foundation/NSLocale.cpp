@@ -18,7 +18,9 @@ String NSLocale::DisplayName(const String& key, id value) {
   return String::FromCFString(objc::Send<id>(Operator_Convert(), "displayNameForKey:value:", text, value));
 }
 
-String NSLocale::LocaleIdentifier() { return String::FromCFString(objc::Send<id>(Operator_Convert(), "localeIdentifier")); }
+String NSLocale::LocaleIdentifier() {
+  return String::FromCFString(objc::Send<id>(Operator_Convert(), "localeIdentifier"));
+}
 
 id NSLocale::LocaleObject(const String& key) {
   CFString text(key);
@@ -37,11 +39,17 @@ Ref<NSArray> NSLocale::AvailableLocaleIdentifiers() {
   return MadeFirst<NSArray>(reinterpret_cast<id>(ClassRef()), "availableLocaleIdentifiers");
 }
 
-Ref<NSArray> NSLocale::ISOLanguageCodes() { return MadeFirst<NSArray>(reinterpret_cast<id>(ClassRef()), "ISOLanguageCodes"); }
+Ref<NSArray> NSLocale::ISOLanguageCodes() {
+  return MadeFirst<NSArray>(reinterpret_cast<id>(ClassRef()), "ISOLanguageCodes");
+}
 
-Ref<NSArray> NSLocale::ISOCountryCodes() { return MadeFirst<NSArray>(reinterpret_cast<id>(ClassRef()), "ISOCountryCodes"); }
+Ref<NSArray> NSLocale::ISOCountryCodes() {
+  return MadeFirst<NSArray>(reinterpret_cast<id>(ClassRef()), "ISOCountryCodes");
+}
 
-Ref<NSArray> NSLocale::ISOCurrencyCodes() { return MadeFirst<NSArray>(reinterpret_cast<id>(ClassRef()), "ISOCurrencyCodes"); }
+Ref<NSArray> NSLocale::ISOCurrencyCodes() {
+  return MadeFirst<NSArray>(reinterpret_cast<id>(ClassRef()), "ISOCurrencyCodes");
+}
 
 Ref<NSArray> NSLocale::CommonISOCurrencyCodes() {
   return MadeFirst<NSArray>(reinterpret_cast<id>(ClassRef()), "commonISOCurrencyCodes");
@@ -67,8 +75,7 @@ Ref<NSDictionary> NSLocale::Components(const Ref<NSString>& identifier) {
 }
 
 String NSLocale::LocaleID(const Ref<NSDictionary>& components) {
-  return String::FromCFString(
-      objc::Send<id>(ClassRef(), "localeIdentifierFromComponents:", PointerOrNil(components)));
+  return String::FromCFString(objc::Send<id>(ClassRef(), "localeIdentifierFromComponents:", PointerOrNil(components)));
 }
 
 NSLocale::NSLocaleLanguageDirection NSLocale::CharacterDirection(const String& language) {
@@ -92,8 +99,12 @@ uint32_t NSLocale::WindowsLocaleCodeFromLocaleID(const String& identifier) {
   return objc::Send<uint32_t>(ClassRef(), "windowsLocaleCodeFromLocaleIdentifier:", text);
 }
 
-Ref<NSString> NSLocale::NSLocaleAlternateQuotationBeginDelimiterKey() { return LoadNSString("NSLocaleAlternateQuotationBeginDelimiterKey"); }
-Ref<NSString> NSLocale::NSLocaleAlternateQuotationEndDelimiterKey() { return LoadNSString("NSLocaleAlternateQuotationEndDelimiterKey"); }
+Ref<NSString> NSLocale::NSLocaleAlternateQuotationBeginDelimiterKey() {
+  return LoadNSString("NSLocaleAlternateQuotationBeginDelimiterKey");
+}
+Ref<NSString> NSLocale::NSLocaleAlternateQuotationEndDelimiterKey() {
+  return LoadNSString("NSLocaleAlternateQuotationEndDelimiterKey");
+}
 Ref<NSString> NSLocale::NSLocaleCalendar() { return LoadNSString("NSLocaleCalendar"); }
 Ref<NSString> NSLocale::NSLocaleCollationIdentifier() { return LoadNSString("NSLocaleCollationIdentifier"); }
 Ref<NSString> NSLocale::NSLocaleCollatorIdentifier() { return LoadNSString("NSLocaleCollatorIdentifier"); }
@@ -106,7 +117,9 @@ Ref<NSString> NSLocale::NSLocaleGroupingSeparator() { return LoadNSString("NSLoc
 Ref<NSString> NSLocale::NSLocaleIdentifier() { return LoadNSString("NSLocaleIdentifier"); }
 Ref<NSString> NSLocale::NSLocaleLanguageCode() { return LoadNSString("NSLocaleLanguageCode"); }
 Ref<NSString> NSLocale::NSLocaleMeasurementSystem() { return LoadNSString("NSLocaleMeasurementSystem"); }
-Ref<NSString> NSLocale::NSLocaleQuotationBeginDelimiterKey() { return LoadNSString("NSLocaleQuotationBeginDelimiterKey"); }
+Ref<NSString> NSLocale::NSLocaleQuotationBeginDelimiterKey() {
+  return LoadNSString("NSLocaleQuotationBeginDelimiterKey");
+}
 Ref<NSString> NSLocale::NSLocaleQuotationEndDelimiterKey() { return LoadNSString("NSLocaleQuotationEndDelimiterKey"); }
 Ref<NSString> NSLocale::NSLocaleScriptCode() { return LoadNSString("NSLocaleScriptCode"); }
 Ref<NSString> NSLocale::NSLocaleUsesMetricSystem() { return LoadNSString("NSLocaleUsesMetricSystem"); }

@@ -57,8 +57,8 @@ bool NSTimeZone::IsEqual(const Ref<NSTimeZone>& other) {
 
 String NSTimeZone::LocalizedName(NSTimeZoneNameStyle style, const Ref<NSLocale>& locale) {
   id theirs = PointerOrNil(locale);
-  return String::FromCFString(objc::Send<id>(Operator_Convert(), "localizedName:locale:",
-                                             static_cast<objc::NSInteger>(style), theirs));
+  return String::FromCFString(
+      objc::Send<id>(Operator_Convert(), "localizedName:locale:", static_cast<objc::NSInteger>(style), theirs));
 }
 
 Ref<NSDate> NSTimeZone::NextDSTTransition() {

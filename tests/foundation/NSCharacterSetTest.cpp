@@ -39,8 +39,7 @@ TEST(NSCharacterSet, FromString) {
   // A lone surrogate has no text form of its own, so it is made in Cocoa:
   // the first two units of "x" U+1F600.
   const char16_t units[] = {u'x', 0xD83D, 0xDE00};
-  id whole = objc::Send<id>(NSClassFromString("NSString"), "stringWithCharacters:length:", units,
-                            objc::NSUInteger{3});
+  id whole = objc::Send<id>(NSClassFromString("NSString"), "stringWithCharacters:length:", units, objc::NSUInteger{3});
   id lone = objc::Send<id>(whole, "substringWithRange:", NSRange{0, 2});
   ASSERT_EQ(objc::Send<objc::NSUInteger>(lone, "length"), 2u);
   Set surrogate = New<NSCharacterSet>(
@@ -98,7 +97,9 @@ TEST(NSCharacterSet, Ranges) {
   EXPECT_TRUE(faces->LongCharacterIsMember(0x1F604));
   EXPECT_FALSE(faces->LongCharacterIsMember(0x1F605));
   // Past U+10FFFF Cocoa raises; the exception reaches the caller.
-  EXPECT_THROW(objc::RunCatchingObjC([] { NSCharacterSet::CharacterSetWithRange(NSRange{0x10FFFF, 10}); }),
+  EXPECT_THROW(objc::RunCatchingObjC([] {
+                 NSCharacterSet::CharacterSetWithRange(NSRange{0x10FFFF, 10});
+               }),
                ObjCException);
 
   // Not a code point: false without asking Cocoa, which raises.

@@ -145,9 +145,12 @@ TEST(NSLocale, DirectionsAndWindowsCodes) {
 
 TEST(NSLocale, SharedLocalesAndLists) {
   const std::vector<std::pair<const char*, std::function<Ref<NSArray>()>>> lists = {
-      {"available", NSLocale::AvailableLocaleIdentifiers}, {"languages", NSLocale::ISOLanguageCodes},
-      {"countries", NSLocale::ISOCountryCodes},           {"currencies", NSLocale::ISOCurrencyCodes},
-      {"common currencies", NSLocale::CommonISOCurrencyCodes}, {"preferred", NSLocale::PreferredLanguages},
+      {"available", NSLocale::AvailableLocaleIdentifiers},
+      {"languages", NSLocale::ISOLanguageCodes},
+      {"countries", NSLocale::ISOCountryCodes},
+      {"currencies", NSLocale::ISOCurrencyCodes},
+      {"common currencies", NSLocale::CommonISOCurrencyCodes},
+      {"preferred", NSLocale::PreferredLanguages},
   };
   for (const auto& [name, list] : lists) {
     SCOPED_TRACE(name);

@@ -180,8 +180,17 @@ TEST(NSTimeZone, NamesAreNotPaths) {
     EXPECT_NE(reached, nullptr) << "GNUstep no longer follows the path: " << escaping;
   }
   const std::vector<std::string> refused = {
-      "", outside.string(), escaping, "Europe/./Berlin", "Europe/../Europe/Berlin", "..", ".",
-      "Europe/Berlin/..", std::string("Europe/Ber\nlin"), std::string("Europe/Berlin\0", 14), "Europe/Ber\x7flin",
+      "",
+      outside.string(),
+      escaping,
+      "Europe/./Berlin",
+      "Europe/../Europe/Berlin",
+      "..",
+      ".",
+      "Europe/Berlin/..",
+      std::string("Europe/Ber\nlin"),
+      std::string("Europe/Berlin\0", 14),
+      "Europe/Ber\x7flin",
   };
   for (const std::string& name : refused) {
     SCOPED_TRACE(::testing::PrintToString(name));
