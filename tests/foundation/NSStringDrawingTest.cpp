@@ -93,7 +93,8 @@ TEST_F(StringDrawingTest, DrawsAtAPointAndWithinARectangle) {
   // In the Graphics' foreground colour.
   bool blue = false;
   for (int y = inside.top(); y <= inside.bottom() && !blue; ++y)
-    for (int x = inside.left(); x <= inside.right() && !blue; ++x) blue = qBlue(boxed.pixel(x, y)) > 200 && qRed(boxed.pixel(x, y)) < 60;
+    for (int x = inside.left(); x <= inside.right() && !blue; ++x)
+      blue = qBlue(boxed.pixel(x, y)) > 200 && qRed(boxed.pixel(x, y)) < 60;
   EXPECT_TRUE(blue);
 }
 
