@@ -1,14 +1,21 @@
 #include "foundation/NSURL.h"
 
+#include <vector>
+
 #include "foundation/NSArray.h"
+#include "foundation/NSData.h"
+#include "foundation/NSDictionary.h"
+#include "foundation/NSError.h"
 #include "foundation/NSString.h"
 #include "foundation/core/Results.h"
+#include "platform/core/Exceptions.h"
 #include "platform/core/FolderItem.h"
 
 namespace Foundation {
 
 using objc::BOOL;
 using objc::NSInteger;
+using objc::NSUInteger;
 using objc::Send;
 
 namespace {
@@ -19,6 +26,11 @@ String TextOf(id receiver, const char* selector) {
 
 Ref<NSURL> URLOf(id receiver, const char* selector) {
   return Tested<NSURL>(Send<id>(receiver, selector));
+}
+
+Ref<NSArray> OrEmpty(const Ref<NSArray>& keys) {
+  if (keys) return keys;
+  return New<NSArray>(std::vector<Ref<NSObject>>{});
 }
 
 }  // namespace
@@ -44,6 +56,28 @@ Ref<NSURL> NSURL::AppendExtension(const String& extension) {
 }
 
 Ref<NSURL> NSURL::BaseURL() { return URLOf(Operator_Convert(), "baseURL"); }
+
+Ref<NSData> NSURL::BookmarkData(uint32_t options, const Ref<NSArray>& keys, const Ref<NSURL>& relativeTo) {
+  Ref<NSArray> list = OrEmpty(keys);
+  id self = Operator_Convert();
+  id error = nullptr;
+  return Tested<NSData>(Send<id>(self, "bookmarkDataWithOptions:includingResourceValuesForKeys:relativeToURL:error:",
+                                 NSUInteger{options}, list->Operator_Convert(), PointerOrNil(relativeTo), &error));
+}
+
+void NSURL::Constructor(const Ref<NSData>& bookmark, uint32_t options, const Ref<NSURL>& relativeTo,
+                        bool& isStale) {
+  id data = PointerOrNil(bookmark);
+  id base = PointerOrNil(relativeTo);
+  id object = Allocate();
+  // A message that writes nothing leaves the caller's value as it was.
+  BOOL stale = isStale ? objc::YES : objc::NO;
+  id error = nullptr;
+  id answer = Send<id>(object, "initByResolvingBookmarkData:options:relativeToURL:bookmarkDataIsStale:error:", data,
+                       NSUInteger{options}, base, &stale, &error);
+  isStale = stale != objc::NO;
+  Constructor(answer, true);
+}
 
 void NSURL::Constructor(const String& text) {
   Class cls = NSClassFromString("NSURL");
@@ -84,6 +118,82 @@ Ref<NSString> NSURL::pathExtension() {
 }
 
 String NSURL::ResourceSpecifier() { return TextOf(Operator_Convert(), "resourceSpecifier"); }
+
+id NSURL::ResourceValuePtr(const String& key) {
+  id self = Operator_Convert();
+  CFString name(key);
+  id value = nullptr;
+  id error = nullptr;
+  if (Send<BOOL>(self, "getResourceValue:forKey:error:", &value, name, &error) == objc::NO) return nullptr;
+  return value;
+}
+
+Ref<NSDictionary> NSURL::ResourceValues(const Ref<NSArray>& keys) {
+  Ref<NSArray> list = OrEmpty(keys);
+  Ref<NSDictionary> result = Blank<NSDictionary>();
+  id answer = Send<id>(Operator_Convert(), "resourceValuesForKeys:error:", list->Operator_Convert(), nullptr);
+  result->Constructor(answer, false);
+  return result;
+}
+
+bool NSURL::SetResourceValue(const String& key, const Ref<NSObject>& value, Ref<NSError>& error) {
+  id self = Operator_Convert();
+  id object = value->Operator_Convert();
+  CFString name(key);
+  id reported = nullptr;
+  bool done = Send<BOOL>(self, "setResourceValue:forKey:error:", object, name, &reported) != objc::NO;
+  NSError::Report(reported, error);
+  return done;
+}
+
+bool NSURL::SetResourceValues(const Ref<NSDictionary>& values, Ref<NSError>& error) {
+  Ref<NSDictionary> dictionary = values ? values : New<NSDictionary>();
+  id reported = nullptr;
+  bool done =
+      Send<BOOL>(Operator_Convert(), "setResourceValues:error:", dictionary->Operator_Convert(), &reported) != objc::NO;
+  NSError::Report(reported, error);
+  return done;
+}
+
+bool NSURL::StartAccessingSecurityScopedResource() {
+  return Send<BOOL>(Operator_Convert(), "startAccessingSecurityScopedResource") != objc::NO;
+}
+
+bool NSURL::StopAccessingSecurityScopedResource() {
+  Send(Operator_Convert(), "stopAccessingSecurityScopedResource");
+  return false;
+}
+
+Ref<NSData> NSURL::BookmarkData(const Ref<NSURL>& url, Ref<NSError>& error) {
+  id reported = nullptr;
+  id answer = Send<id>(ClassRef(), "bookmarkDataWithContentsOfURL:error:", PointerOrNil(url), &reported);
+  NSError::Report(reported, error);
+  return Tested<NSData>(answer);
+}
+
+Ref<NSURL> NSURL::CreateWithBookmark(const Ref<NSData>& bookmark, uint32_t options, const Ref<NSURL>& relativeTo,
+                                     bool& isStale, Ref<NSError>& error) {
+  BOOL stale = isStale ? objc::YES : objc::NO;
+  id reported = nullptr;
+  id answer = Send<id>(ClassRef(), "URLByResolvingBookmarkData:options:relativeToURL:bookmarkDataIsStale:error:",
+                       PointerOrNil(bookmark), NSUInteger{options}, PointerOrNil(relativeTo), &stale, &reported);
+  isStale = stale != objc::NO;
+  NSError::Report(reported, error);
+  return Tested<NSURL>(answer);
+}
+
+Ref<NSDictionary> NSURL::ResourceValues(const Ref<NSArray>& keys, const Ref<NSData>& bookmark) {
+  return Tested<NSDictionary>(
+      Send<id>(ClassRef(), "resourceValuesForKeys:fromBookmarkData:", PointerOrNil(keys), PointerOrNil(bookmark)));
+}
+
+bool NSURL::WriteBookmark(const Ref<NSData>& bookmark, const Ref<NSURL>& url, uint32_t options, Ref<NSError>& error) {
+  id reported = nullptr;
+  bool done = Send<BOOL>(ClassRef(), "writeBookmarkData:toURL:options:error:", PointerOrNil(bookmark),
+                         PointerOrNil(url), NSUInteger{options}, &reported) != objc::NO;
+  NSError::Report(reported, error);
+  return done;
+}
 
 Ref<NSURL> NSURL::Create(const String& text, const Ref<NSURL>& base) {
   id baseObject = PointerOrNil(base);
