@@ -84,6 +84,17 @@ TEST(NSURLResourceValues, ValuesOfEachKindOfItem) {
                    st.st_mtim.tv_sec + st.st_mtim.tv_nsec / 1e9);
   EXPECT_EQ(LongOf(file->ResourceValuePtr("NSURLVolumeIdentifierKey")), static_cast<long long>(st.st_dev));
   EXPECT_GT(LongOf(file->ResourceValuePtr("NSURLVolumeTotalCapacityKey")), 0);
+  EXPECT_LE(LongOf(file->ResourceValuePtr("NSURLVolumeAvailableCapacityKey")),
+            LongOf(file->ResourceValuePtr("NSURLVolumeTotalCapacityKey")));
+  EXPECT_TRUE(IsKindOf(file->ResourceValuePtr("NSURLVolumeIsReadOnlyKey"), "NSNumber"));
+  EXPECT_EQ(LongOf(file->ResourceValuePtr("NSURLFileAllocatedSizeKey")), static_cast<long long>(st.st_blocks) * 512);
+  // A birth time only where the file system reports one.
+  id born = file->ResourceValuePtr("NSURLCreationDateKey");
+  if (born != nullptr) {
+    EXPECT_LE(SecondsOf(born), SecondsOf(file->ResourceValuePtr("NSURLAttributeModificationDateKey")) + 1);
+  }
+  WriteFile(f.dir / ".hidden", "");
+  EXPECT_TRUE(BoolOf(FileURL(f.dir / ".hidden")->ResourceValuePtr("NSURLIsHiddenKey")));
 
   // Hard links share their identifier; the folder is no regular file and has no size.
   id ident = file->ResourceValuePtr("NSURLFileResourceIdentifierKey");
@@ -307,6 +318,8 @@ TEST(NSURLBookmarks, InvalidDataIsRefused) {
   std::vector<Ref<NSData>> invalid = {Ref<NSData>(), RawData("not a property list"), RawData("(1, 2)"),
                                       RawData("{ BookmarkFormat = 2; Path = \"/tmp\"; Device = 1; Inode = 1; }"),
                                       RawData("{ BookmarkFormat = 1; Path = \"relative\"; Device = 1; Inode = 1; }"),
+                                      RawData("{ BookmarkFormat = 1; Path = \"/tmp\"; Device = 1; Inode = 1;"
+                                              " RelativePath = \"../etc\"; }"),
                                       RawData("bplist00garbage"), RawData(huge)};
   for (std::size_t i = 0; i < invalid.size(); ++i) {
     SCOPED_TRACE(i);
