@@ -499,14 +499,24 @@ static NSData* URL_bookmarkDataWithContentsOfURL(id self, SEL _cmd, NSURL* url, 
     Fail(error, kFileReadNoSuchFile, path, ENOENT);
     return nil;
   }
-  /* Non-blocking, so that opening a FIFO cannot hang; only regular files are read. */
+  /* Only regular files are opened (a device may act on open); non-blocking
+     and checked again once open, so that a FIFO put in its place cannot hang. */
+  struct stat st;
+  if (stat(p, &st) != 0) {
+    int err = errno;
+    Fail(error, ReadErrorCode(err), path, err);
+    return nil;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    Fail(error, kFileReadCorruptFile, path, 0);
+    return nil;
+  }
   int fd = open(p, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) {
     int err = errno;
     Fail(error, ReadErrorCode(err), path, err);
     return nil;
   }
-  struct stat st;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     close(fd);
     Fail(error, kFileReadCorruptFile, path, 0);
@@ -626,9 +636,10 @@ static ExecutableHeader ReadHeader(NSString* path) {
   memset(&h, 0, sizeof h);
   const char* p = SystemPath(path);
   if (p == NULL) return h;
+  struct stat st;
+  if (stat(p, &st) != 0 || !S_ISREG(st.st_mode)) return h;
   int fd = open(p, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) return h;
-  struct stat st;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     close(fd);
     return h;
