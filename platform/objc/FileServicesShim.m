@@ -73,11 +73,17 @@ static NSInteger WriteErrorCode(int err) {
 
 /* ---- paths */
 
-/* The absolute, standardized path of a file URL; nil for another URL. */
+/* The absolute path of a file URL, as it is; nil for another URL. */
 static NSString* FilePath(NSURL* url) {
   if (url == nil || ![url isFileURL]) return nil;
   NSString* path = [[url absoluteURL] path];
-  if (path == nil || [path length] == 0) return @"";
+  return path == nil ? @"" : path;
+}
+
+/* The same, standardized ("." and ".." taken out): what bookmarks store. */
+static NSString* StandardPath(NSURL* url) {
+  NSString* path = FilePath(url);
+  if (path == nil || [path length] == 0) return path;
   return [path stringByStandardizingPath];
 }
 
@@ -286,7 +292,7 @@ static BOOL IsPropertyListValue(id value) {
 /* The folder a base URL stands for: itself when it is a folder, else the
    folder holding it; nil for a base that is no file URL. */
 static NSString* BaseFolder(NSURL* base) {
-  NSString* path = FilePath(base);
+  NSString* path = StandardPath(base);
   if (path == nil || [path length] == 0) return nil;
   struct stat st;
   if (LStat(path, &st) == 0 && S_ISDIR(st.st_mode)) return path;
@@ -335,7 +341,7 @@ static NSData* URL_bookmarkData(NSURL* self, SEL _cmd, NSUInteger options, NSArr
                                 NSError** error) {
   (void)_cmd;
   (void)options;
-  NSString* path = FilePath(self);
+  NSString* path = StandardPath(self);
   if (path == nil) {
     Fail(error, kFileReadUnsupportedScheme, nil, 0);
     return nil;
