@@ -7,8 +7,10 @@
 
 void lumetra_install_locale_services(void);
 void lumetra_install_string_additions(void);
+void lumetra_install_file_services(void);
 
 void lumetra_install_foundation_additions(void) {
   lumetra_install_locale_services();
   lumetra_install_string_additions();
+  lumetra_install_file_services();
 }
