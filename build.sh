@@ -9,7 +9,7 @@ cd "$(dirname "$0")"
 PACKAGES=(
   cmake make g++ gcc gobjc pkg-config
   qt6-base-dev qt6-webengine-dev libqt6webenginecore6-bin libgl-dev
-  libgnustep-base-dev gnustep-make
+  libgnustep-base-dev gnustep-make libicu-dev
   libgtest-dev libbenchmark-dev
   openssl libssl-dev ca-certificates fonts-dejavu-core python3
 )

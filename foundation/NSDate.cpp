@@ -5,6 +5,8 @@
 #include <string>
 
 #include "foundation/NSDictionary.h"
+#include "foundation/NSLocale.h"
+#include "foundation/NSTimeZone.h"
 #include "foundation/core/Results.h"
 
 namespace Foundation {
@@ -75,11 +77,11 @@ void NSDate::Constructor(double seconds, const Ref<NSDate>& since) {
   Constructor(Send<id>(object, "initWithTimeInterval:sinceDate:", seconds, other), true);
 }
 
-String NSDate::Description(const Ref<NSObject>& locale) {
+String NSDate::Description(const Ref<NSLocale>& locale) {
   return String::FromCFString(Send<id>(Operator_Convert(), "descriptionWithLocale:", PointerOrNil(locale)));
 }
 
-String NSDate::Description(const String& format, const Ref<NSObject>& zone, const Ref<NSDictionary>& locale) {
+String NSDate::Description(const String& format, const Ref<NSTimeZone>& zone, const Ref<NSDictionary>& locale) {
   CFString text(String::FromBytes(CompleteFormat(format.Bytes()), format.Encoding()));
   return String::FromCFString(Send<id>(Operator_Convert(), "descriptionWithCalendarFormat:timeZone:locale:",
                                        text.get(), PointerOrNil(zone), PointerOrNil(locale)));

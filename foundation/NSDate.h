@@ -11,6 +11,8 @@
 namespace Foundation {
 
 class NSDictionary;
+class NSLocale;
+class NSTimeZone;
 
 class NSDate : public NSObject, public virtual NSPropertyList {
  public:
@@ -30,12 +32,12 @@ class NSDate : public NSObject, public virtual NSPropertyList {
   virtual void Constructor(double seconds);
   // "initWithTimeInterval:sinceDate:" (nil for a Nil since), adopted.
   virtual void Constructor(double seconds, const Ref<NSDate>& since);
-  // "descriptionWithLocale:" with a locale wrapper's object, nil for Nil.
-  virtual String Description(const Ref<NSObject>& locale);
-  // "descriptionWithCalendarFormat:timeZone:locale:" with a time-zone wrapper
+  // "descriptionWithLocale:" with the locale's object, nil for Nil.
+  virtual String Description(const Ref<NSLocale>& locale);
+  // "descriptionWithCalendarFormat:timeZone:locale:" with the zone's object
   // and a locale dictionary (nil for Nil). A '%' that the format ends inside
   // is doubled, so it prints as typed.
-  virtual String Description(const String& format, const Ref<NSObject>& zone, const Ref<NSDictionary>& locale);
+  virtual String Description(const String& format, const Ref<NSTimeZone>& zone, const Ref<NSDictionary>& locale);
   // The one of the two wrappers that holds the earlier (later) date; this
   // one for a Nil other. No new wrapper.
   virtual Ref<NSDate> Earlier(const Ref<NSDate>& other);

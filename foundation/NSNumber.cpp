@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "foundation/NSLocale.h"
 #include "foundation/NSString.h"
 #include "foundation/core/Results.h"
 #include "platform/core/Exceptions.h"
@@ -81,7 +82,7 @@ void NSNumber::Constructor(uint8_t value) {
   Constructor(Send<id>(ClassRef(), "numberWithUnsignedChar:", static_cast<unsigned char>(value)), false);
 }
 
-Ref<NSString> NSNumber::Description(const Ref<NSObject>& locale) {
+Ref<NSString> NSNumber::Description(const Ref<NSLocale>& locale) {
   return MadeFirst<NSString>(Operator_Convert(), "descriptionWithLocale:", PointerOrNil(locale));
 }
 

@@ -8,6 +8,7 @@
 
 namespace Foundation {
 
+class NSLocale;
 class NSString;
 
 class NSNumber : public NSValue, public virtual NSPropertyList {
@@ -41,7 +42,7 @@ class NSNumber : public NSValue, public virtual NSPropertyList {
   virtual void Constructor(uint64_t value);  // "numberWithUnsignedLongLong:"
   virtual void Constructor(uint8_t value);   // "numberWithUnsignedChar:"
   // "descriptionWithLocale:" (a Nil locale is sent as nil), made first.
-  virtual Ref<NSString> Description(const Ref<NSObject>& locale);
+  virtual Ref<NSString> Description(const Ref<NSLocale>& locale);
   // Compare(other): the comparison operators order numbers by value.
   virtual int64_t Operator_Compare(const Ref<NSNumber>& other);
 

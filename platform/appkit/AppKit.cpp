@@ -2,11 +2,13 @@
 
 #include <mutex>
 
+#include "platform/appkit/StringDrawing.h"
+
 namespace AppKit {
 
 void RegisterAdditions() {
   static std::once_flag once;
-  std::call_once(once, [] {});
+  std::call_once(once, [] { RegisterStringDrawing(); });
 }
 
 }  // namespace AppKit

@@ -5,10 +5,14 @@
    static library with its categories. */
 #import <Foundation/Foundation.h>
 
+void lumetra_install_locale_services(void);
+void lumetra_install_string_additions(void);
+void lumetra_install_file_services(void);
 void lumetra_install_value_additions(void);
-void lumetra_install_default_time_zone(void);
 
 void lumetra_install_foundation_additions(void) {
+  lumetra_install_locale_services();
+  lumetra_install_string_additions();
+  lumetra_install_file_services();
   lumetra_install_value_additions();
-  lumetra_install_default_time_zone();
 }

@@ -4,6 +4,7 @@
    structure, read through the box's own getter. */
 #import <Foundation/Foundation.h>
 #include <objc/runtime.h>
+#include <pthread.h>
 #include <string.h>
 
 static void RefuseNull(void *value)
@@ -55,10 +56,16 @@ static void ReplaceGetValue(const char *className, IMP imp)
   class_replaceMethod(cls, sel, imp, types);
 }
 
-void lumetra_install_value_additions(void)
+static void InstallOnce(void)
 {
   ReplaceGetValue("GSPointValue", (IMP)PointGetValue);
   ReplaceGetValue("GSSizeValue", (IMP)SizeGetValue);
   ReplaceGetValue("GSRectValue", (IMP)RectGetValue);
   ReplaceGetValue("GSRangeValue", (IMP)RangeGetValue);
+}
+
+void lumetra_install_value_additions(void)
+{
+  static pthread_once_t once = PTHREAD_ONCE_INIT;
+  pthread_once(&once, InstallOnce);
 }

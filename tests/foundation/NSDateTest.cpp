@@ -8,6 +8,7 @@
 
 #include "CollectionsSupport.h"
 #include "foundation/NSDate.h"
+#include "foundation/NSTimeZone.h"
 #include "platform/core/Exceptions.h"
 #include "platform/framework/Date.h"
 #include "tests/support/ChildRun.h"
@@ -52,7 +53,7 @@ void CheckConversions(const ZoneCase& c) {
 
   // Descriptions without a zone show TZ's zone, as Date does.
   const std::string expected = std::string(c.wall) + " " + c.offset;
-  const std::string described = n->Description(Ref<NSObject>());
+  const std::string described = n->Description(Nil);
   checks.Expect(Contains(described, expected), "description " + described);
   checks.Expect(Contains(n->Description(), expected), "root description " + std::string(n->Description()));
   checks.Finish();
@@ -141,7 +142,7 @@ TEST(NSDateTest, FactoriesAndArithmetic) {
 }
 
 TEST(NSDateTest, DescriptionsWithAFormat) {
-  Ref<NSObject> utc = New<NSObject>(
+  Ref<NSTimeZone> utc = New<NSTimeZone>(
       objc::Send<id>(NSClassFromString("NSTimeZone"), "timeZoneWithName:", CFString(String("UTC")).get()), false);
   ASSERT_NE(utc->Operator_Convert(), nullptr);
   Ref<NSDate> d = NSDate::DateSince1970(0);
@@ -156,7 +157,7 @@ TEST(NSDateTest, DescriptionsWithAFormat) {
     SCOPED_TRACE(c.format);
     EXPECT_EQ(d->Description(c.format, utc, Nil), c.expected);
   }
-  EXPECT_FALSE(d->Description(Ref<NSObject>()).ToUTF8().empty());
+  EXPECT_FALSE(d->Description(Nil).ToUTF8().empty());
 }
 
 TEST(NSDateTest, NilReceiverRaises) {
