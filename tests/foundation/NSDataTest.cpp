@@ -168,6 +168,7 @@ TEST(NSDataTest, FilesAndURLs) {
   ASSERT_TRUE(missing);
   EXPECT_EQ(missing->Operator_Convert(), nullptr);
   EXPECT_FALSE(missing == Nil);
+  EXPECT_EQ(New<NSData>(Str(folder.c_str()))->Operator_Convert(), nullptr);
   EXPECT_THROW(New<NSData>(Ref<NSURL>()), NilObjectException);
   EXPECT_THROW(New<NSData>(Ref<NSString>()), NilObjectException);
 
