@@ -4,7 +4,10 @@
 #include "app/GameWindow.h"
 #include "app/MainMenuBar.h"
 #include "app/QLXEntryPoint.h"
+#include "foundation/NSMutableDictionary.h"
+#include "foundation/core/Functions.h"
 #include "platform/framework/Window.h"
+#include "platform/objc/Messaging.h"
 #include "update/Sparkle.h"
 
 App* App::Instance() { return dynamic_cast<App*>(Application::Instance()); }
@@ -25,8 +28,21 @@ void App::Event_Close() { Sparkle::Cleanup(); }
 
 bool App::Event_UnhandledException(RuntimeException&) { return false; }
 
-// The About panel and the update check are not wired yet.
-bool App::_EditAboutQuorvLumetra_Action() { return false; }
+bool App::_EditAboutQuorvLumetra_Action() {
+  ShowAboutWindow();
+  return true;
+}
+
+void App::ShowAboutWindow() {
+  // Empty options: the panel shows the platform's defaults for the bundle.
+  auto options = Foundation::New<Foundation::NSMutableDictionary>(int64_t{20});
+  // Looked up by name at every call; without the class nothing is shown.
+  Class application_class = Foundation::NSClassFromString("NSApplication");
+  id application = objc::Send<id>(application_class, "sharedApplication");
+  objc::Send(application, "orderFrontStandardAboutPanelWithOptions:", options->Operator_Convert());
+}
+
+// The update check is not wired yet.
 bool App::_EditCheckForUpdates_Action() { return false; }
 
 void ShowRegistrationWizard() {

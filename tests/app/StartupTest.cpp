@@ -32,8 +32,8 @@ TEST_F(Startup, EarlyStepsRegisterTheAppWithItsMenuBarAndHandlers) {
   // Bound before Open: the commands work whatever window is open.
   EXPECT_TRUE(app->HasMenuHandler("EditAboutQuorvLumetra"));
   EXPECT_TRUE(app->HasMenuHandler("EditCheckForUpdates"));
-  // Not wired yet: they answer "not handled" and do nothing.
-  EXPECT_FALSE(app->HandleMenuItem("EditAboutQuorvLumetra"));
+  EXPECT_TRUE(app->HandleMenuItem("EditAboutQuorvLumetra"));
+  // Not wired yet: it answers "not handled" and does nothing.
   EXPECT_FALSE(app->HandleMenuItem("EditCheckForUpdates"));
   EXPECT_EQ(app->platformExampleString(), "iMac");
   EXPECT_EQ(app->platformExampleString(), "iMac");
