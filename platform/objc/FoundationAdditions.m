@@ -5,5 +5,8 @@
    static library with its categories. */
 #import <Foundation/Foundation.h>
 
+void lumetra_install_string_additions(void);
+
 void lumetra_install_foundation_additions(void) {
+  lumetra_install_string_additions();
 }
