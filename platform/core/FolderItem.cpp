@@ -18,9 +18,69 @@ namespace {
   throw IOException(what + " \"" + path + "\": " + std::strerror(err));
 }
 
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+bool StartsWithNoCase(const std::string& text, const char* prefix) {
+  for (size_t i = 0; prefix[i] != '\0'; ++i) {
+    if (i >= text.size()) return false;
+    char c = text[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != prefix[i]) return false;
+  }
+  return true;
+}
+
+// The local path of a file: URL, or "" when the text is no such URL.
+std::string PathOfFileURL(const std::string& url) {
+  if (!StartsWithNoCase(url, "file:")) return "";
+  std::string rest = url.substr(5);
+  // The path ends where a query or fragment begins.
+  rest = rest.substr(0, rest.find_first_of("?#"));
+  if (rest.compare(0, 2, "//") == 0) {
+    size_t slash = rest.find('/', 2);
+    std::string host = rest.substr(2, slash == std::string::npos ? std::string::npos : slash - 2);
+    if (!host.empty() && !StartsWithNoCase(host, "localhost")) return "";
+    if (!host.empty() && host.size() != 9) return "";
+    rest = slash == std::string::npos ? "" : rest.substr(slash);
+  }
+  std::string path;
+  for (size_t i = 0; i < rest.size(); ++i) {
+    if (rest[i] == '%') {
+      int hi = i + 2 < rest.size() ? HexDigit(rest[i + 1]) : -1;
+      int lo = hi >= 0 ? HexDigit(rest[i + 2]) : -1;
+      if (lo < 0) return "";
+      path.push_back(static_cast<char>(hi * 16 + lo));
+      i += 2;
+    } else {
+      path.push_back(rest[i]);
+    }
+  }
+  if (path.empty() || path[0] != '/' || path.find('\0') != std::string::npos) return "";
+  return path;
+}
+
 }  // namespace
 
 FolderItem::FolderItem(std::string path) : path_(std::move(path)) {
+  while (path_.size() > 1 && path_.back() == '/') path_.pop_back();
+}
+
+FolderItem::FolderItem(const std::string& path, int kind) {
+  if (kind == PathKindNative) {
+    path_ = path;
+  } else if (kind == PathKindURL) {
+    // A relative FolderItem named after the text would point into the
+    // working folder.
+    path_ = PathOfFileURL(path);
+    if (path_.empty()) throw UnsupportedFormatException("The URL does not name a local file.");
+  } else {
+    throw UnsupportedFormatException("Unsupported path kind.");
+  }
   while (path_.size() > 1 && path_.back() == '/') path_.pop_back();
 }
 

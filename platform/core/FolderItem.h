@@ -7,6 +7,14 @@
 class FolderItem {
  public:
   explicit FolderItem(std::string path);
+  // How the text of the two-argument constructor names the item.
+  static constexpr int PathKindNative = 3;  // a path of this system, as it is
+  static constexpr int PathKindURL = 2;     // a local file: URL
+  // A URL must be "file:" with no host (or "localhost") and an absolute,
+  // NUL-free percent-decoded path; anything else, and an unknown kind, raises
+  // UnsupportedFormatException (without repeating the text, which may hold a
+  // password).
+  FolderItem(const std::string& path, int kind);
 
   const std::string& NativePath() const { return path_; }
   std::string Name() const;

@@ -6,7 +6,9 @@
 #import <Foundation/Foundation.h>
 
 void lumetra_install_string_additions(void);
+void lumetra_install_file_services(void);
 
 void lumetra_install_foundation_additions(void) {
   lumetra_install_string_additions();
+  lumetra_install_file_services();
 }
