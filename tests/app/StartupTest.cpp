@@ -33,8 +33,8 @@ TEST_F(Startup, EarlyStepsRegisterTheAppWithItsMenuBarAndHandlers) {
   EXPECT_TRUE(app->HasMenuHandler("EditAboutQuorvLumetra"));
   EXPECT_TRUE(app->HasMenuHandler("EditCheckForUpdates"));
   EXPECT_TRUE(app->HandleMenuItem("EditAboutQuorvLumetra"));
-  // Not wired yet: it answers "not handled" and does nothing.
-  EXPECT_FALSE(app->HandleMenuItem("EditCheckForUpdates"));
+  // No update framework beside the tests: the user is told, the run goes on.
+  EXPECT_TRUE(app->HandleMenuItem("EditCheckForUpdates"));
   EXPECT_EQ(app->platformExampleString(), "iMac");
   EXPECT_EQ(app->platformExampleString(), "iMac");
   RuntimeException e("anything");
