@@ -33,7 +33,9 @@ NSComparisonResult NSString::Compare(const Ref<NSString>& other) {
   id mine = Operator_Convert();
   id theirs = other ? other->Operator_Convert() : nullptr;
   // Cocoa raises on "compare:" with nil: a wrapper around nil equals Nil.
-  if (theirs == nullptr) return mine == nullptr ? NSComparisonResult::NSOrderedSame : NSComparisonResult::NSOrderedDescending;
+  if (theirs == nullptr) {
+    return mine == nullptr ? NSComparisonResult::NSOrderedSame : NSComparisonResult::NSOrderedDescending;
+  }
   return static_cast<NSComparisonResult>(Send<NSInteger>(mine, "compare:", theirs));
 }
 

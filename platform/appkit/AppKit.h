@@ -1,5 +1,6 @@
 // The AppKit pieces this platform lacks, registered as Objective-C run-time
 // classes and methods once per process by the framework's start-up:
+//   NSString drawing   the string-drawing methods (StringDrawing.h)
 //   NSApplication      +sharedApplication, -orderFrontStandardAboutPanelWithOptions:
 //                      (an About dialog drawn with Qt)
 //   LumetraUpdateHost  +fetchFeedAtURL:forUpdater:, +showUpdateAlert:

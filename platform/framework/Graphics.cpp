@@ -1,22 +1,58 @@
 #include "platform/framework/Graphics.h"
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
+#include <QThread>
 #include <algorithm>
+#include <iterator>
+#include <vector>
 
 #include "platform/core/DebugLog.h"
 #include "platform/framework/Picture.h"
 
+namespace {
+
+bool OnMainThread() {
+  QCoreApplication* app = QCoreApplication::instance();
+  return app && QThread::currentThread() == app->thread();
+}
+
+// The live contexts of the main thread, innermost last. Only the main thread
+// touches it.
+std::vector<Graphics*>& LiveContexts() {
+  static std::vector<Graphics*> contexts;
+  return contexts;
+}
+
+}  // namespace
+
 Graphics::Graphics(QPainter& painter, int64_t width, int64_t height)
-    : painter_(&painter), width_(width), height_(height) {}
+    : painter_(&painter), width_(width), height_(height) {
+  if ((current_ = OnMainThread())) LiveContexts().push_back(this);
+}
 
 Graphics::Graphics(QImage& image)
     : own_painter_(std::make_unique<QPainter>(&image)),
       painter_(own_painter_.get()),
       width_(static_cast<int64_t>(image.width() / image.devicePixelRatio())),
-      height_(static_cast<int64_t>(image.height() / image.devicePixelRatio())) {}
+      height_(static_cast<int64_t>(image.height() / image.devicePixelRatio())) {
+  if ((current_ = OnMainThread())) LiveContexts().push_back(this);
+}
 
-Graphics::~Graphics() = default;
+Graphics::~Graphics() {
+  if (!current_) return;
+  auto& contexts = LiveContexts();
+  // Usually the innermost; contexts need not end in order.
+  auto it = std::find(contexts.rbegin(), contexts.rend(), this);
+  if (it != contexts.rend()) contexts.erase(std::next(it).base());
+}
+
+Graphics* Graphics::Current() {
+  if (!OnMainThread()) return nullptr;
+  auto& contexts = LiveContexts();
+  return contexts.empty() ? nullptr : contexts.back();
+}
 
 uint32_t Graphics::ForeColor() const { return fore_color_; }
 void Graphics::SetForeColor(uint32_t rgb) { fore_color_ = rgb & 0xFFFFFF; }

@@ -24,6 +24,11 @@ class Graphics {
   Graphics(const Graphics&) = delete;
   Graphics& operator=(const Graphics&) = delete;
 
+  // The innermost Graphics alive on the main thread (a Graphics is current
+  // from its construction to its destruction, so a Paint handler's context
+  // is current during Paint); nullptr when none is, or off the main thread.
+  static Graphics* Current();
+
   uint32_t ForeColor() const;  // 0xRRGGBB
   void SetForeColor(uint32_t rgb);
   int64_t Width() const;
@@ -46,4 +51,5 @@ class Graphics {
   int64_t width_;
   int64_t height_;
   uint32_t fore_color_ = 0x000000;
+  bool current_ = false;  // on the main thread's stack of live contexts
 };
