@@ -8,6 +8,7 @@
 #include "foundation/NSArray.h"
 #include "foundation/NSURL.h"
 #include "platform/core/Exceptions.h"
+#include "platform/core/FolderItem.h"
 
 namespace services_test {
 namespace {
@@ -92,6 +93,133 @@ TEST(NSURLPaths, AppendComponentLeavesTheReceiver) {
   EXPECT_EQ(Text(asFolder->absoluteString()), "file:///opt/app/PrivateFrameworks/Sub/");
   Ref<NSURL> asFile = folder->AppendComponent("Sub", false);
   EXPECT_EQ(Text(asFile->absoluteString()), "file:///opt/app/PrivateFrameworks/Sub");
+}
+
+TEST(NSURLPaths, ExtensionsComponentsAndSymlinks) {
+  const Files& f = MakeFiles();
+  Ref<NSURL> file = NSURL::CreateWithPath(Str(f.file.c_str()), false);
+  EXPECT_EQ(Text(file->PathExtension()), "txt");
+  Ref<NSString> extension = file->pathExtension();
+  EXPECT_EQ(Text(extension), "txt");
+  EXPECT_NE(extension->Operator_Convert(), nullptr);
+
+  Ref<NSURL> plain = file->DeleteExtension();
+  EXPECT_EQ(Text(plain->Path()), (f.dir / "five").string());
+  Ref<NSString> none = plain->pathExtension();
+  ASSERT_TRUE(none);  // a string wrapper of "", never refused
+  EXPECT_NE(none->Operator_Convert(), nullptr);
+  EXPECT_EQ(Text(none), "");
+  EXPECT_EQ(Text(plain->AppendExtension("md")->LastPathComponent()), "five.md");
+  EXPECT_EQ(Text(file->DeleteLastComponent()->Path()), f.dir.string());
+
+  Ref<NSURL> link = NSURL::CreateWithPath(Str(f.folderLink.c_str()), true);
+  EXPECT_EQ(Text(link->ResolveSymlinks()->Path()), f.folder.string());
+  Ref<NSURL> dotted = New<NSURL>(String("file://" + f.dir.string() + "/folder/../five.txt"));
+  EXPECT_EQ(Text(dotted->StandardizedURL()->Path()), f.file.string());
+  EXPECT_EQ(Text(dotted->StandardizedPathURL()->Path()), f.file.string());
+
+  Ref<NSArray> parts = file->PathComponents();
+  EXPECT_EQ(parts->Count(), static_cast<int64_t>(std::distance(f.file.begin(), f.file.end())));
+  EXPECT_EQ(TextOfObject(parts->LastValue()), "five.txt");
+  Ref<NSArray> mail = New<NSURL>(String("mailto:x@y"))->PathComponents();
+  ASSERT_TRUE(mail);  // Cocoa answers nil: an array wrapper around nil
+  EXPECT_EQ(mail->Operator_Convert(), nullptr);
+}
+
+TEST(NSURLPaths, RelativeAndPartsConstructors) {
+  Ref<NSURL> base = New<NSURL>(String("http://h/dir/index.html"));
+  Ref<NSURL> relative = New<NSURL>(String("sub/page?x=1"), base);
+  EXPECT_EQ(Text(relative->RelativeString()), "sub/page?x=1");
+  EXPECT_EQ(Text(relative->absoluteString()), "http://h/dir/sub/page?x=1");
+  EXPECT_EQ(Text(relative->RelativePath()), "sub/page");
+  ASSERT_TRUE(relative->BaseURL());
+  EXPECT_EQ(Text(relative->BaseURL()->absoluteString()), "http://h/dir/index.html");
+  EXPECT_EQ(Text(relative->absoluteURL()->absoluteString()), "http://h/dir/sub/page?x=1");
+
+  Ref<NSURL> unbased = New<NSURL>(String("http://h/x"), Ref<NSURL>());
+  EXPECT_EQ(Text(unbased->absoluteString()), "http://h/x");
+  EXPECT_FALSE(unbased->BaseURL());
+
+  Ref<NSURL> created = NSURL::Create("sub/page", base);
+  ASSERT_TRUE(created);
+  EXPECT_EQ(Text(created->absoluteString()), "http://h/dir/sub/page");
+  EXPECT_FALSE(NSURL::Create("a b", Nil));
+
+  Ref<NSURL> parts = New<NSURL>(String("https"), String("example.invalid"), String("/a/b"));
+  EXPECT_EQ(Text(parts->absoluteString()), "https://example.invalid/a/b");
+  EXPECT_TRUE(parts->IsEqual(New<NSURL>(String("https://example.invalid/a/b"))->Operator_Convert()));
+  EXPECT_FALSE(parts->IsEqual(base->Operator_Convert()));
+}
+
+TEST(NSURLPaths, EachResultIsANewWrapperWithItsOwnReference) {
+  Ref<NSURL> url = New<NSURL>(String("http://h/a/b"));
+  Ref<NSURL> first = url->absoluteURL();
+  const auto count = RetainCount(first->Operator_Convert());
+  Ref<NSURL> second = url->absoluteURL();
+  EXPECT_NE(first.get(), second.get());
+  ASSERT_EQ(first->Operator_Convert(), second->Operator_Convert());
+  EXPECT_EQ(RetainCount(second->Operator_Convert()), count + 1);
+  second.reset();
+  EXPECT_EQ(RetainCount(first->Operator_Convert()), count);
+}
+
+TEST(NSURLPaths, CreateWithPath) {
+  EXPECT_FALSE(NSURL::CreateWithPath(Nil, false));
+  EXPECT_FALSE(NSURL::CreateWithPath(Blank<NSString>(), false));  // equals Nil: nothing sent
+  Ref<NSURL> folder = NSURL::CreateWithPath(Str("/tmp/x"), true);
+  EXPECT_TRUE(folder->IsFile());
+  EXPECT_EQ(Text(folder->absoluteString()), "file:///tmp/x/");
+  EXPECT_EQ(Text(NSURL::CreateWithPath(Str("/tmp/x"), false)->absoluteString()), "file:///tmp/x");
+}
+
+TEST(NSURLFiles, IsDirectoryIsReachableAndFileReferences) {
+  const Files& f = MakeFiles();
+  struct Row {
+    fs::path path;
+    bool directory, reachable;
+  };
+  for (const Row& row : {Row{f.folder, true, true}, Row{f.file, false, true}, Row{f.folderLink, false, true},
+                         Row{f.fifo, false, true}, Row{f.missing, false, false}}) {
+    SCOPED_TRACE(row.path.string());
+    Ref<NSURL> url = NSURL::CreateWithPath(Str(row.path.c_str()), false);
+    EXPECT_EQ(url->IsDirectory(), row.directory);
+    EXPECT_EQ(url->IsReachable(), row.reachable);
+    EXPECT_FALSE(url->IsFileReference());
+    Ref<NSURL> reference = url->FileReferenceURL();
+    EXPECT_EQ(static_cast<bool>(reference), row.reachable);
+    if (reference) {
+      EXPECT_EQ(Text(reference->Path()), row.path.string());
+    }
+    ASSERT_TRUE(url->FilePathURL());
+    EXPECT_EQ(Text(url->FilePathURL()->Path()), row.path.string());
+  }
+  Ref<NSURL> web = New<NSURL>(String("http://h/"));
+  EXPECT_FALSE(web->IsDirectory());
+  EXPECT_FALSE(web->FileReferenceURL());
+  EXPECT_FALSE(New<NSURL>(String("a b"))->IsDirectory());
+}
+
+TEST(NSURLFiles, ItemOfFileURLsOnly) {
+  EXPECT_EQ(NSURL::Item(Nil), nullptr);
+  const Files& f = MakeFiles();
+  auto item = NSURL::Item(NSURL::CreateWithPath(Str(f.file.c_str()), false));
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->NativePath(), f.file.string());
+  EXPECT_TRUE(item->Exists());
+  EXPECT_EQ(NSURL::Item(New<NSURL>(String("file:///a%20b/%C3%A9.txt")))->NativePath(), "/a b/\xC3\xA9.txt");
+  EXPECT_EQ(NSURL::Item(New<NSURL>(String("file://localhost/tmp/x/")))->NativePath(), "/tmp/x");
+
+  for (const char* text : {"http://user:secret@h/x", "a b", "file://elsewhere/tmp/x", "file:relative/x",
+                           "file:///a%00b", "mailto:x@y"}) {
+    SCOPED_TRACE(text);
+    try {
+      NSURL::Item(New<NSURL>(String(text)));
+      FAIL() << "made a file item";
+    } catch (const UnsupportedFormatException& e) {
+      EXPECT_EQ(e.Message().find("secret"), std::string::npos);
+      EXPECT_EQ(e.Message().find("elsewhere"), std::string::npos);
+    }
+  }
 }
 
 }  // namespace

@@ -1,0 +1,311 @@
+// Bundle folders, resources, localizations and loading, against bundles laid
+// out by the tests.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "ServicesSupport.h"
+#include "foundation/NSArray.h"
+#include "foundation/NSBundle.h"
+#include "foundation/NSDictionary.h"
+#include "foundation/NSError.h"
+#include "foundation/NSURL.h"
+#include "platform/core/Exceptions.h"
+
+namespace services_test {
+namespace {
+
+// A bundle of resources: two localizations with string tables, a resource in
+// one of them only, pictures, a sound, a sub-folder and an auxiliary
+// executable.
+fs::path TreeBundle() {
+  fs::path dir = TestFolder() / "Tree.bundle";
+  fs::path res = dir / "Resources";
+  WriteFile(res / "Info-gnustep.plist",
+            "{ CFBundleIdentifier = \"com.quorv.test.tree\"; CFBundleDevelopmentRegion = \"en\";"
+            " CFBundleLocalizations = (en, de); CFBundleName = Tree; }");
+  WriteFile(res / "en.lproj" / "Localizable.strings", "\"greeting\" = \"Hello\";\n\"\" = \"empty key\";\n");
+  WriteFile(res / "de.lproj" / "Localizable.strings", "\"greeting\" = \"Hallo\";\n");
+  WriteFile(res / "de.lproj" / "only.txt", "de");
+  WriteFile(res / "pic.png", "png");
+  WriteFile(res / "pic2.tiff", "tiff");
+  WriteFile(res / "snd.wav", "wav");
+  WriteFile(res / "sub" / "x.txt", "x");
+  WriteFile(dir / "aux", "#!/bin/sh\n", 0755);
+  return dir;
+}
+
+fs::path CodeBundle(const char* name, const char* executable, const std::string& code) {
+  fs::path dir = TestFolder() / name;
+  std::string info = std::string("{ CFBundleIdentifier = \"com.quorv.test.") + name + "\";";
+  if (executable) info += std::string(" NSExecutable = ") + executable + ";";
+  WriteFile(dir / "Resources" / "Info-gnustep.plist", info + " }");
+  if (executable) WriteFile(dir / executable, code, 0755);
+  return dir;
+}
+
+fs::path PlugIn() {
+  fs::path dir = TestFolder() / "Plug.bundle";
+  WriteFile(dir / "Resources" / "Info-gnustep.plist",
+            "{ CFBundleIdentifier = \"com.quorv.test.plug\"; NSExecutable = PlugIn; NSPrincipalClass = PlugMain; }");
+  fs::copy_file(LUMETRA_TEST_PLUGIN, dir / "PlugIn", fs::copy_options::overwrite_existing);
+  return dir;
+}
+
+Ref<NSBundle> BundleAt(const fs::path& dir) { return New<NSBundle>(Str(dir.c_str())); }
+
+std::vector<std::string> Texts(const Ref<NSArray>& array) {
+  std::vector<std::string> out;
+  for (int64_t i = 0; i < array->Count(); ++i) out.push_back(TextOfObject(array->Value(i)));
+  return out;
+}
+
+std::vector<std::string> Names(const Ref<NSArray>& paths) {
+  std::vector<std::string> out;
+  for (const std::string& p : Texts(paths)) out.push_back(fs::path(p).filename().string());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+std::vector<std::string> URLNames(const Ref<NSArray>& urls) {
+  std::vector<std::string> out;
+  for (int64_t i = 0; i < urls->Count(); ++i) {
+    Ref<NSURL> url = New<NSURL>(urls->Value(i), false);
+    EXPECT_TRUE(url->IsFile());
+    out.push_back(Text(url->LastPathComponent()));
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+Ref<NSArray> List(const std::vector<const char*>& texts) {
+  std::vector<Ref<NSObject>> items;
+  for (const char* t : texts) items.push_back(Str(t));
+  return New<NSArray>(items);
+}
+
+TEST(NSBundleConstruction, FolderThatIsNoBundle) {
+  Ref<NSBundle> none = BundleAt(TestFolder() / "no-such.bundle");
+  ASSERT_TRUE(none);
+  EXPECT_EQ(none->Operator_Convert(), nullptr);
+  EXPECT_FALSE(none->BundleURL());
+  EXPECT_FALSE(none->InfoDictionary());
+  EXPECT_FALSE(none->PrivateFrameworksURL());
+  Ref<NSString> identifier = none->BundleIdentifier();
+  ASSERT_TRUE(identifier);
+  EXPECT_TRUE(identifier == Nil);  // a string wrapper around nil equals Nil
+  Ref<NSArray> localizations = none->Localizations();
+  ASSERT_TRUE(localizations);
+  EXPECT_EQ(localizations->Operator_Convert(), nullptr);
+  EXPECT_FALSE(none->IsLoaded());
+  EXPECT_EQ(Text(none->ResourcePath()), "");
+
+  EXPECT_THROW(New<NSBundle>(Ref<NSString>()), NilObjectException);
+  EXPECT_THROW(New<NSBundle>(Ref<NSURL>()), NilObjectException);
+  Ref<NSBundle> byURL = New<NSBundle>(NSURL::CreateWithPath(Str(TreeBundle().c_str()), true));
+  EXPECT_NE(byURL->Operator_Convert(), nullptr);
+}
+
+TEST(NSBundleFolders, IdentityFoldersAndInformation) {
+  fs::path dir = TreeBundle();
+  Ref<NSBundle> bundle = BundleAt(dir);
+  ASSERT_NE(bundle->Operator_Convert(), nullptr);
+  EXPECT_EQ(Text(bundle->BundleIdentifier()), "com.quorv.test.tree");
+  EXPECT_EQ(Text(bundle->BundlePath()), dir.string());
+  EXPECT_EQ(Text(bundle->BundleURL()->Path()), dir.string());
+  EXPECT_EQ(Text(bundle->ResourcePath()), (dir / "Resources").string());
+  EXPECT_EQ(Text(bundle->ResourceURL()->Path()), (dir / "Resources").string());
+  EXPECT_EQ(Text(bundle->PrivateFrameworksPath()), (dir / "PrivateFrameworks").string());
+  EXPECT_EQ(Text(bundle->SharedFrameworksPath()), (dir / "SharedFrameworks").string());
+  EXPECT_EQ(Text(bundle->SharedFrameworksURL()->Path()), (dir / "SharedFrameworks").string());
+  EXPECT_EQ(Text(bundle->SharedSupportPath()), (dir / "SharedSupport").string());
+  EXPECT_EQ(Text(bundle->SharedSupportURL()->Path()), (dir / "SharedSupport").string());
+  EXPECT_EQ(Text(bundle->BuiltInPlugInsPath()), (dir / "PlugIns").string());
+  EXPECT_EQ(Text(bundle->BuiltInPlugInsURL()->Path()), (dir / "PlugIns").string());
+  EXPECT_FALSE(bundle->AppStoreReceiptURL());
+
+  Ref<NSDictionary> info = bundle->InfoDictionary();
+  ASSERT_TRUE(info);
+  EXPECT_EQ(TextOfObject(ObjectFor(info->Operator_Convert(), "CFBundleName")), "Tree");
+  EXPECT_EQ(TextOfObject(bundle->ObjectForInfoDictionaryKey(Str("CFBundleName"))), "Tree");
+  EXPECT_EQ(bundle->ObjectForInfoDictionaryKey(Str("NoSuchKey")), nullptr);
+  EXPECT_THROW(bundle->ObjectForInfoDictionaryKey(Nil), NilObjectException);
+
+  // The exported constant, the same for every bundle, loaded anew each time.
+  Ref<NSString> a = bundle->NSLoadedClasses(), b = NSBundle::MainBundle()->NSLoadedClasses();
+  EXPECT_NE(a.get(), b.get());
+  EXPECT_EQ(a->Operator_Convert(), b->Operator_Convert());
+
+  EXPECT_FALSE(NSBundle::AllBundles() == Nil);
+  EXPECT_GT(NSBundle::AllBundles()->Count(), 0);
+  EXPECT_TRUE(NSBundle::AllFrameworks());
+  Ref<NSBundle> byPath = NSBundle::LoadFromPath(dir.string());
+  ASSERT_TRUE(byPath);
+  EXPECT_EQ(Text(byPath->BundleIdentifier()), "com.quorv.test.tree");
+  EXPECT_FALSE(NSBundle::LoadFromPath((TestFolder() / "nowhere.bundle").string()));
+}
+
+TEST(NSBundleResources, PathsByNameTypeFolderAndLocalization) {
+  fs::path res = TreeBundle() / "Resources";
+  Ref<NSBundle> bundle = BundleAt(TreeBundle());
+  const Ref<NSString> none = Blank<NSString>();  // a string wrapper around nil: "no folder"
+  EXPECT_EQ(Text(bundle->PathForResource(Str("pic"), Str("png"))), (res / "pic.png").string());
+  Ref<NSString> missing = bundle->PathForResource(Str("nothing"), Str("png"));
+  ASSERT_TRUE(missing);
+  EXPECT_EQ(missing->Operator_Convert(), nullptr);
+  EXPECT_EQ(Text(bundle->PathForResource(Str("x"), Str("txt"), Str("sub"))), (res / "sub" / "x.txt").string());
+  EXPECT_EQ(Text(bundle->PathForResource(Str("only"), Str("txt"), none, Str("de"))),
+            (res / "de.lproj" / "only.txt").string());
+  EXPECT_EQ(bundle->PathForResource(Str("only"), Str("txt"), none, Str("en"))->Operator_Convert(), nullptr);
+  EXPECT_THROW(bundle->PathForResource(Str("pic"), Ref<NSString>()), NilObjectException);
+  EXPECT_EQ(NSBundle::PathForResource("pic", "png", TreeBundle().string()), (res / "pic.png").string());
+  EXPECT_EQ(Text(NSBundle::PathForResource("nothing", "png", TreeBundle().string())), "");
+
+  EXPECT_EQ(Names(bundle->PathsForResources(Str("png"), none)), std::vector<std::string>{"pic.png"});
+  EXPECT_EQ(Names(bundle->PathsForResources(Str("txt"), Str("sub"))), std::vector<std::string>{"x.txt"});
+  EXPECT_EQ(Names(bundle->PathsForResources(Str("txt"), none, Str("de"))), std::vector<std::string>{"only.txt"});
+  EXPECT_EQ(Names(NSBundle::PathsForResourcesInBundle(Str("png"), Str(TreeBundle().c_str()))),
+            std::vector<std::string>{"pic.png"});
+  EXPECT_THROW(NSBundle::PathsForResourcesInBundle(Str("png"), Nil), NilObjectException);
+  // A folder around nil is never sent: Cocoa would raise holding its cache
+  // lock, and every later lookup of the process would wait forever.
+  Ref<NSArray> unsent = NSBundle::PathsForResourcesInBundle(Str("png"), none);
+  ASSERT_TRUE(unsent);
+  EXPECT_EQ(unsent->Operator_Convert(), nullptr);
+  EXPECT_EQ(Text(bundle->PathForResource(Str("pic"), Str("png"))), (res / "pic.png").string());
+  EXPECT_EQ(Text(bundle->LocalizedString(Str("greeting"), Str("fallback"), none)).empty(), false);
+}
+
+TEST(NSBundleResources, URLsImagesSoundsAndAuxiliaryExecutables) {
+  fs::path dir = TreeBundle();
+  fs::path res = dir / "Resources";
+  Ref<NSBundle> bundle = BundleAt(dir);
+  const Ref<NSString> none = Blank<NSString>();
+  EXPECT_EQ(Text(bundle->URLForResource("pic", "png")->Path()), (res / "pic.png").string());
+  EXPECT_EQ(Text(bundle->URLForResource("x", "txt", "sub")->Path()), (res / "sub" / "x.txt").string());
+  EXPECT_FALSE(bundle->URLForResource("nothing", "png"));
+  Ref<NSURL> bundleURL = NSURL::CreateWithPath(Str(dir.c_str()), true);
+  EXPECT_EQ(Text(NSBundle::URLForResource("x", "txt", "sub", bundleURL)->Path()), (res / "sub" / "x.txt").string());
+  EXPECT_FALSE(NSBundle::URLForResource("x", "txt", "sub", Nil));  // sent as nil, no exception
+
+  EXPECT_EQ(URLNames(bundle->URLsForResources("png", "")), std::vector<std::string>{"pic.png"});
+  EXPECT_EQ(URLNames(bundle->URLsForResources(Str("txt"), none, Str("de"))), std::vector<std::string>{"only.txt"});
+  EXPECT_EQ(URLNames(NSBundle::URLsForResources(Str("txt"), Str("sub"), bundleURL)), std::vector<std::string>{"x.txt"});
+  EXPECT_THROW(NSBundle::URLsForResources(Str("txt"), none, Ref<NSURL>()), NilObjectException);
+  Ref<NSArray> web = NSBundle::URLsForResources(Str("txt"), none, New<NSURL>(String("http://h/b")));
+  ASSERT_TRUE(web);
+  EXPECT_EQ(web->Operator_Convert(), nullptr);
+
+  struct Row {
+    const char* name;
+    const char* file;  // "" when there is none
+  };
+  for (const Row& row : {Row{"pic", "pic.png"}, Row{"pic2", "pic2.tiff"}, Row{"pic.png", "pic.png"},
+                         Row{"snd", ""}, Row{"nothing", ""}}) {
+    SCOPED_TRACE(row.name);
+    std::string expected = *row.file ? (res / row.file).string() : "";
+    EXPECT_EQ(Text(bundle->PathForImageResource(Str(row.name))), expected);
+    Ref<NSURL> url = bundle->URLForImageResource(row.name);
+    EXPECT_EQ(url ? Text(url->Path()) : "", expected);
+  }
+  EXPECT_EQ(Text(bundle->PathForSoundResource(Str("snd"))), (res / "snd.wav").string());
+  EXPECT_EQ(Text(bundle->PathForSoundResource(Str("pic"))), "");
+
+  EXPECT_EQ(Text(bundle->PathForAuxiliaryExecutable(Str("aux"))), (dir / "aux").string());
+  EXPECT_EQ(Text(bundle->URLForAuxiliaryExecutable("aux")->Path()), (dir / "aux").string());
+  Ref<NSString> unnamed = bundle->PathForAuxiliaryExecutable(none);  // never sent
+  ASSERT_TRUE(unnamed);
+  EXPECT_EQ(unnamed->Operator_Convert(), nullptr);
+  EXPECT_THROW(bundle->PathForAuxiliaryExecutable(Nil), NilObjectException);
+}
+
+TEST(NSBundleLocalizations, ChoiceAndStrings) {
+  Ref<NSBundle> bundle = BundleAt(TreeBundle());
+  std::vector<std::string> localizations = Texts(bundle->Localizations());
+  std::sort(localizations.begin(), localizations.end());
+  EXPECT_EQ(localizations, (std::vector<std::string>{"de", "en"}));
+  EXPECT_EQ(Text(bundle->DevelopmentLocalization()), "en");
+
+  struct Row {
+    std::vector<const char*> preferences;
+    const char* chosen;
+  };
+  for (const Row& row : {Row{{"de"}, "de"}, Row{{"DE-at"}, "de"}, Row{{"fr", "de_CH", "en"}, "de"},
+                         Row{{"en-GB", "de"}, "en"}}) {
+    SCOPED_TRACE(row.chosen);
+    EXPECT_EQ(Texts(NSBundle::PreferredLocalizations(List({"en", "de"}), List(row.preferences))),
+              std::vector<std::string>{row.chosen});
+  }
+  // Exact tags win over a language of the same family, in preference order.
+  EXPECT_EQ(Texts(NSBundle::PreferredLocalizations(List({"pt", "pt_BR"}), List({"pt-BR"}))),
+            std::vector<std::string>{"pt_BR"});
+  EXPECT_TRUE(NSBundle::PreferredLocalizations(Nil, Nil));  // empty lists are sent
+  EXPECT_THROW(NSBundle::PreferredLocalizations(Ref<NSArray>()), NilObjectException);
+  EXPECT_EQ(NSBundle::PreferredLocalizations(List({"en", "de"}))->Count(), 1);
+  EXPECT_EQ(bundle->PreferredLocalizations()->Count(), 1);
+
+  const Ref<NSString> none = Blank<NSString>();
+  Ref<NSString> table = Str("Localizable");
+  std::string greeting = Text(bundle->LocalizedString(Str("greeting"), Str("fallback"), table));
+  EXPECT_TRUE(greeting == "Hello" || greeting == "Hallo") << greeting;
+  EXPECT_EQ(Text(bundle->LocalizedString(Str("unknown"), Str("fallback"), table)), "fallback");
+  EXPECT_EQ(Text(bundle->LocalizedString(Str("unknown"), Nil, table)), "unknown");
+  EXPECT_NO_THROW(bundle->LocalizedString(Nil, Nil, table));
+  EXPECT_THROW(bundle->LocalizedString(Str("greeting"), Nil, Nil), NilObjectException);
+  EXPECT_EQ(Text(bundle->LocalizedString(Str("greeting"), Nil, none)), greeting);  // the default table
+}
+
+TEST(NSBundleLoading, PlugInLoadsAndPreflights) {
+  Ref<NSBundle> bundle = BundleAt(PlugIn());
+  Ref<NSError> earlier = NSError::Create("earlier", 1, Nil);
+  Ref<NSError> error = earlier;
+  EXPECT_TRUE(bundle->PreflightAndReturnError(error));
+  EXPECT_FALSE(bundle->IsLoaded());  // preflight loads nothing
+  Ref<NSArray> architectures = bundle->ExecutableArchitectures();
+  ASSERT_EQ(architectures->Count(), 1);
+#if defined(__x86_64__)
+  EXPECT_EQ(LongOf(architectures->Value(0)), 0x01000007);
+#elif defined(__aarch64__)
+  EXPECT_EQ(LongOf(architectures->Value(0)), 0x0100000C);
+#endif
+  EXPECT_TRUE(bundle->LoadAndReturnError(error));
+  EXPECT_EQ(error.get(), earlier.get());
+  EXPECT_TRUE(bundle->IsLoaded());
+  EXPECT_NE(bundle->PrincipalClass(), nullptr);
+  EXPECT_TRUE(bundle->Load());
+  Ref<NSBundle> owner = NSBundle::LoadFromClass("PlugMain");
+  ASSERT_TRUE(owner);
+  EXPECT_EQ(owner->Operator_Convert(), bundle->Operator_Convert());
+  EXPECT_TRUE(bundle->ExecutablePath() != Nil);
+  EXPECT_EQ(Text(bundle->ExecutableURL()->Path()), Text(bundle->ExecutablePath()));
+}
+
+TEST(NSBundleLoading, BundlesThatCannotLoad) {
+  struct Row {
+    Ref<NSBundle> bundle;
+    int64_t preflight, load;
+  };
+  for (const Row& row : {Row{BundleAt(CodeBundle("Garbage.bundle", "Garbage", "not code at all, just text")), 3584, 3587},
+                         Row{BundleAt(CodeBundle("NoCode.bundle", nullptr, "")), 4, 4}}) {
+    SCOPED_TRACE(row.preflight);
+    ASSERT_NE(row.bundle->Operator_Convert(), nullptr);
+    Ref<NSError> error;
+    EXPECT_FALSE(row.bundle->PreflightAndReturnError(error));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(Text(error->Domain()), "NSCocoaErrorDomain");
+    EXPECT_EQ(error->Code(), row.preflight);
+    error = Nil;
+    EXPECT_FALSE(row.bundle->LoadAndReturnError(error));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->Code(), row.load);
+    EXPECT_FALSE(row.bundle->IsLoaded());
+    Ref<NSArray> architectures = row.bundle->ExecutableArchitectures();
+    ASSERT_TRUE(architectures);
+    EXPECT_EQ(architectures->Operator_Convert(), nullptr);
+  }
+}
+
+}  // namespace
+}  // namespace services_test

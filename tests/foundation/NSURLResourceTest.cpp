@@ -1,0 +1,378 @@
+// Resource values, bookmarks and security scopes of the URL wrapper, against
+// real files.
+#include <errno.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "ServicesSupport.h"
+#include "foundation/NSArray.h"
+#include "foundation/NSData.h"
+#include "foundation/NSDictionary.h"
+#include "foundation/NSError.h"
+#include "foundation/NSURL.h"
+#include "platform/core/Exceptions.h"
+
+namespace services_test {
+namespace {
+
+Ref<NSURL> FileURL(const fs::path& path) { return NSURL::CreateWithPath(Str(path.c_str()), false); }
+
+Ref<NSArray> Keys(const std::vector<const char*>& names) {
+  std::vector<Ref<NSObject>> keys;
+  for (const char* name : names) keys.push_back(Str(name));
+  return New<NSArray>(keys);
+}
+
+// The error that "getResourceValue:forKey:error:" reports, sent directly.
+id ReadError(const Ref<NSURL>& url) {
+  id value = nullptr, error = nullptr;
+  CFString key{String("NSURLIsDirectoryKey")};
+  objc::BOOL ok = objc::Send<objc::BOOL>(url->Operator_Convert(), "getResourceValue:forKey:error:", &value,
+                                         key.get(), &error);
+  EXPECT_EQ(ok, objc::NO);
+  return error;
+}
+
+void ExpectCocoaError(const Ref<NSError>& error, int64_t code, const fs::path& path, int posix) {
+  ASSERT_TRUE(error);
+  EXPECT_EQ(Text(error->Domain()), "NSCocoaErrorDomain");
+  EXPECT_EQ(error->Code(), code);
+  id info = error->UserInfo()->Operator_Convert();
+  // The exported keys: GNUstep's texts differ from their names.
+  id filePath = objc::Send<id>(info, "objectForKey:", NSError::NSFilePathErrorKey()->Operator_Convert());
+  if (!path.empty()) {
+    EXPECT_EQ(TextOfObject(filePath), path.string());
+  }
+  id underlying = objc::Send<id>(info, "objectForKey:", NSError::NSUnderlyingErrorKey()->Operator_Convert());
+  if (posix == 0) {
+    EXPECT_EQ(underlying, nullptr);
+  } else {
+    Ref<NSError> posixError = New<NSError>(underlying, false);
+    EXPECT_EQ(Text(posixError->Domain()), "NSPOSIXErrorDomain");
+    EXPECT_EQ(posixError->Code(), posix);
+  }
+}
+
+TEST(NSURLResourceValues, ValuesOfEachKindOfItem) {
+  const Files& f = MakeFiles();
+  Ref<NSURL> file = FileURL(f.file);
+  EXPECT_EQ(TextOfObject(file->ResourceValuePtr("NSURLNameKey")), "five.txt");
+  EXPECT_EQ(TextOfObject(file->ResourceValuePtr("NSURLLocalizedNameKey")), "five.txt");
+  EXPECT_EQ(TextOfObject(file->ResourceValuePtr("NSURLPathKey")), f.file.string());
+  EXPECT_EQ(LongOf(file->ResourceValuePtr("NSURLFileSizeKey")), 5);
+  EXPECT_EQ(LongOf(file->ResourceValuePtr("NSURLTotalFileSizeKey")), 5);
+  EXPECT_EQ(LongOf(file->ResourceValuePtr("NSURLLinkCountKey")), 2);
+  EXPECT_GT(LongOf(file->ResourceValuePtr("NSURLPreferredIOBlockSizeKey")), 0);
+  EXPECT_TRUE(BoolOf(file->ResourceValuePtr("NSURLIsRegularFileKey")));
+  EXPECT_TRUE(BoolOf(file->ResourceValuePtr("NSURLIsReadableKey")));
+  EXPECT_FALSE(BoolOf(file->ResourceValuePtr("NSURLIsHiddenKey")));
+  EXPECT_FALSE(BoolOf(file->ResourceValuePtr("NSURLIsExecutableKey")));
+  id parent = file->ResourceValuePtr("NSURLParentDirectoryURLKey");
+  ASSERT_TRUE(IsKindOf(parent, "NSURL"));
+  EXPECT_EQ(Text(New<NSURL>(parent, false)->Path()), f.dir.string());
+  EXPECT_EQ(file->ResourceValuePtr("NSURLNoSuchKey"), nullptr);  // YES and no value
+
+  struct stat st;
+  ASSERT_EQ(::lstat(f.file.c_str(), &st), 0);
+  EXPECT_DOUBLE_EQ(SecondsOf(file->ResourceValuePtr("NSURLContentModificationDateKey")),
+                   st.st_mtim.tv_sec + st.st_mtim.tv_nsec / 1e9);
+  EXPECT_EQ(LongOf(file->ResourceValuePtr("NSURLVolumeIdentifierKey")), static_cast<long long>(st.st_dev));
+  EXPECT_GT(LongOf(file->ResourceValuePtr("NSURLVolumeTotalCapacityKey")), 0);
+  EXPECT_LE(LongOf(file->ResourceValuePtr("NSURLVolumeAvailableCapacityKey")),
+            LongOf(file->ResourceValuePtr("NSURLVolumeTotalCapacityKey")));
+  EXPECT_TRUE(IsKindOf(file->ResourceValuePtr("NSURLVolumeIsReadOnlyKey"), "NSNumber"));
+  EXPECT_EQ(LongOf(file->ResourceValuePtr("NSURLFileAllocatedSizeKey")), static_cast<long long>(st.st_blocks) * 512);
+  // A birth time only where the file system reports one.
+  id born = file->ResourceValuePtr("NSURLCreationDateKey");
+  if (born != nullptr) {
+    EXPECT_LE(SecondsOf(born), SecondsOf(file->ResourceValuePtr("NSURLAttributeModificationDateKey")) + 1);
+  }
+  WriteFile(f.dir / ".hidden", "");
+  EXPECT_TRUE(BoolOf(FileURL(f.dir / ".hidden")->ResourceValuePtr("NSURLIsHiddenKey")));
+
+  // Hard links share their identifier; the folder is no regular file and has no size.
+  id ident = file->ResourceValuePtr("NSURLFileResourceIdentifierKey");
+  id linked = FileURL(f.hardLink)->ResourceValuePtr("NSURLFileResourceIdentifierKey");
+  EXPECT_TRUE(objc::Send<objc::BOOL>(ident, "isEqual:", linked));
+  EXPECT_FALSE(objc::Send<objc::BOOL>(ident, "isEqual:",
+                                      FileURL(f.folder)->ResourceValuePtr("NSURLFileResourceIdentifierKey")));
+
+  struct Row {
+    fs::path path;
+    const char* type;
+    bool regular, directory, link;
+  };
+  for (const Row& row : {Row{f.file, "NSURLFileResourceTypeRegular", true, false, false},
+                         Row{f.folder, "NSURLFileResourceTypeDirectory", false, true, false},
+                         Row{f.folderLink, "NSURLFileResourceTypeSymbolicLink", false, false, true},
+                         Row{f.fifo, "NSURLFileResourceTypeNamedPipe", false, false, false}}) {
+    SCOPED_TRACE(row.path.string());
+    Ref<NSURL> url = FileURL(row.path);
+    EXPECT_EQ(url->ResourceValuePtr("NSURLFileResourceTypeKey"),
+              LoadNSString(row.type)->Operator_Convert());  // the exported constant itself
+    EXPECT_EQ(BoolOf(url->ResourceValuePtr("NSURLIsRegularFileKey")), row.regular);
+    EXPECT_EQ(BoolOf(url->ResourceValuePtr("NSURLIsDirectoryKey")), row.directory);
+    EXPECT_EQ(BoolOf(url->ResourceValuePtr("NSURLIsSymbolicLinkKey")), row.link);
+    if (!row.regular) {
+      EXPECT_EQ(url->ResourceValuePtr("NSURLFileSizeKey"), nullptr);
+    }
+  }
+}
+
+TEST(NSURLResourceValues, ResourceValuesHoldOnlyTheKeysWithValues) {
+  const Files& f = MakeFiles();
+  Ref<NSDictionary> values =
+      FileURL(f.folder)->ResourceValues(Keys({"NSURLNameKey", "NSURLFileSizeKey", "NSURLNoSuchKey"}));
+  ASSERT_NE(values->Operator_Convert(), nullptr);
+  EXPECT_EQ(values->Count(), 1u);
+  EXPECT_EQ(TextOfObject(ObjectFor(values->Operator_Convert(), "NSURLNameKey")), "folder");
+
+  Ref<NSDictionary> none = FileURL(f.folder)->ResourceValues(Nil);  // asks for no keys
+  EXPECT_EQ(none->Count(), 0u);
+  Ref<NSDictionary> missing = FileURL(f.missing)->ResourceValues(Keys({"NSURLNameKey"}));
+  ASSERT_TRUE(missing);  // made first: a dictionary wrapper around nil
+  EXPECT_EQ(missing->Operator_Convert(), nullptr);
+  EXPECT_EQ(FileURL(f.missing)->ResourceValuePtr("NSURLNameKey"), nullptr);
+}
+
+TEST(NSURLResourceValues, ItemsThatCannotBeExamined) {
+  const Files& f = MakeFiles();
+  ExpectCocoaError(New<NSError>(ReadError(FileURL(f.missing)), false), 260, f.missing, ENOENT);
+  ExpectCocoaError(New<NSError>(ReadError(FileURL(f.file / "below")), false), 260, f.file / "below", ENOTDIR);
+  ExpectCocoaError(New<NSError>(ReadError(New<NSURL>(String("http://h/x"))), false), 262, {}, 0);
+  if (::geteuid() != 0) {
+    fs::path closed = f.dir / "closed";
+    fs::create_directories(closed);
+    ::chmod(closed.c_str(), 0);
+    ExpectCocoaError(New<NSError>(ReadError(FileURL(closed / "x")), false), 257, closed / "x", EACCES);
+    ::chmod(closed.c_str(), 0700);
+  }
+  // A nil error address is accepted.
+  id value = nullptr;
+  CFString key{String("NSURLNameKey")};
+  EXPECT_EQ(objc::Send<objc::BOOL>(FileURL(f.missing)->Operator_Convert(), "getResourceValue:forKey:error:", &value,
+                                   key.get(), nullptr),
+            objc::NO);
+}
+
+TEST(NSURLResourceValues, SettingDates) {
+  const Files& f = MakeFiles();
+  fs::path path = f.dir / "dated.txt";
+  WriteFile(path, "x");
+  Ref<NSURL> url = FileURL(path);
+  Ref<NSError> earlier = NSError::Create("earlier", 1, Nil);
+  Ref<NSError> error = earlier;
+  ASSERT_TRUE(url->SetResourceValue("NSURLContentModificationDateKey", New<NSObject>(DateAt(1000000000.5), false),
+                                    error));
+  EXPECT_EQ(error.get(), earlier.get());  // a success leaves the variable as it was
+  ASSERT_TRUE(url->SetResourceValue("NSURLContentAccessDateKey", New<NSObject>(DateAt(1200000000), false), error));
+  struct stat st;
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mtim.tv_sec, 1000000000);
+  EXPECT_EQ(st.st_mtim.tv_nsec, 500000000);
+  EXPECT_EQ(st.st_atim.tv_sec, 1200000000);  // the other time was left alone
+  EXPECT_DOUBLE_EQ(SecondsOf(url->ResourceValuePtr("NSURLContentModificationDateKey")), 1000000000.5);
+
+  // Read-only keys are ignored with success.
+  EXPECT_TRUE(url->SetResourceValue("NSURLNameKey", Str("other"), error));
+  EXPECT_TRUE(fs::exists(path));
+  EXPECT_EQ(error.get(), earlier.get());
+
+  EXPECT_FALSE(url->SetResourceValue("NSURLContentModificationDateKey", Str("not a date"), error));
+  ExpectCocoaError(error, 512, path, 0);
+  error = Nil;
+  EXPECT_FALSE(FileURL(f.missing)->SetResourceValue("NSURLContentAccessDateKey",
+                                                     New<NSObject>(DateAt(0), false), error));
+  ExpectCocoaError(error, 4, f.missing, ENOENT);
+
+  EXPECT_THROW(url->SetResourceValue("NSURLNameKey", Nil, error), NilObjectException);
+}
+
+TEST(NSURLResourceValues, SettingSeveralStopsAtTheFirstFailure) {
+  const Files& f = MakeFiles();
+  fs::path path = f.dir / "several.txt";
+  WriteFile(path, "x");
+  Ref<NSURL> url = FileURL(path);
+  Ref<NSError> error;
+  EXPECT_TRUE(url->SetResourceValues(Nil, error));  // an empty dictionary: nothing to set
+  EXPECT_FALSE(error);
+  Ref<NSDictionary> good = New<NSDictionary>(Ref<NSObject>(Str("NSURLContentModificationDateKey")),
+                                             New<NSObject>(DateAt(1300000000), false));
+  EXPECT_TRUE(url->SetResourceValues(good, error));
+  EXPECT_FALSE(error);
+  struct stat st;
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mtim.tv_sec, 1300000000);
+  Ref<NSDictionary> bad =
+      New<NSDictionary>(Ref<NSObject>(Str("NSURLContentAccessDateKey")), Ref<NSObject>(Str("never")));
+  EXPECT_FALSE(url->SetResourceValues(bad, error));
+  ExpectCocoaError(error, 512, path, 0);
+}
+
+TEST(NSURLSecurityScope, NoSandboxHere) {
+  Ref<NSURL> url = FileURL(MakeFiles().file);
+  EXPECT_FALSE(url->StartAccessingSecurityScopedResource());
+  EXPECT_FALSE(url->StopAccessingSecurityScopedResource());
+}
+
+// ---- bookmarks
+
+Ref<NSData> RawData(const std::string& bytes) {
+  id data = objc::Send<id>(ClassNamed("NSData"), "dataWithBytes:length:", bytes.data(),
+                           static_cast<objc::NSUInteger>(bytes.size()));
+  return New<NSData>(data, false);
+}
+
+TEST(NSURLBookmarks, MakeAndResolve) {
+  const Files& f = MakeFiles();
+  fs::path path = f.dir / "marked.txt";
+  WriteFile(path, "mark");
+  Ref<NSData> mark = FileURL(path)->BookmarkData(0, Keys({"NSURLFileSizeKey", "NSURLParentDirectoryURLKey"}), Nil);
+  ASSERT_TRUE(mark);
+  EXPECT_GT(LengthOf(mark->Operator_Convert()), 0u);
+
+  bool stale = true;  // overwritten by the resolution
+  Ref<NSURL> back = New<NSURL>(mark, 0u, Ref<NSURL>(), stale);
+  ASSERT_NE(back->Operator_Convert(), nullptr);
+  EXPECT_EQ(Text(back->Path()), path.string());
+  EXPECT_FALSE(stale);
+
+  Ref<NSError> error;
+  stale = true;
+  Ref<NSURL> created = NSURL::CreateWithBookmark(mark, 0, Nil, stale, error);
+  ASSERT_TRUE(created);
+  EXPECT_EQ(Text(created->Path()), path.string());
+  EXPECT_FALSE(stale);
+  EXPECT_FALSE(error);
+
+  // The stored values: only those with property-list values (no URL).
+  Ref<NSDictionary> values = NSURL::ResourceValues(Nil, mark);
+  ASSERT_TRUE(values);
+  EXPECT_EQ(values->Count(), 1u);
+  EXPECT_EQ(LongOf(ObjectFor(values->Operator_Convert(), "NSURLFileSizeKey")), 4);
+  EXPECT_EQ(NSURL::ResourceValues(Keys({"NSURLNameKey"}), mark)->Count(), 0u);
+
+  // Replaced: found by path, but stale. Removed: not found.
+  fs::remove(path);
+  WriteFile(f.dir / "other-inode.txt", "keep the old inode busy");
+  WriteFile(path, "new");
+  stale = false;
+  created = NSURL::CreateWithBookmark(mark, 0, Nil, stale, error);
+  ASSERT_TRUE(created);
+  EXPECT_TRUE(stale);
+  fs::remove(path);
+  stale = false;
+  EXPECT_FALSE(NSURL::CreateWithBookmark(mark, 0, Nil, stale, error));
+  EXPECT_FALSE(stale);
+  ExpectCocoaError(error, 4, path, 0);
+  stale = true;
+  Ref<NSURL> gone = New<NSURL>(mark, 0u, Ref<NSURL>(), stale);
+  EXPECT_EQ(gone->Operator_Convert(), nullptr);
+  EXPECT_TRUE(stale);  // nothing written: the caller's value stays
+}
+
+TEST(NSURLBookmarks, RelativeToAFolderFollowsTheFolder) {
+  fs::path root = TestFolder() / "relative";
+  fs::path project = root / "project";
+  WriteFile(project / "docs" / "note.txt", "note");
+  Ref<NSData> mark = FileURL(project / "docs" / "note.txt")->BookmarkData(0, Nil, NSURL::CreateWithPath(Str(project.c_str()), true));
+  ASSERT_TRUE(mark);
+  fs::rename(project, root / "moved");
+  bool stale = true;
+  Ref<NSError> error;
+  Ref<NSURL> found =
+      NSURL::CreateWithBookmark(mark, 0, NSURL::CreateWithPath(Str((root / "moved").c_str()), true), stale, error);
+  ASSERT_TRUE(found);
+  EXPECT_EQ(Text(found->Path()), (root / "moved" / "docs" / "note.txt").string());
+  EXPECT_FALSE(stale);
+  // Without the base, the old path is all there is.
+  EXPECT_FALSE(NSURL::CreateWithBookmark(mark, 0, Nil, stale, error));
+}
+
+TEST(NSURLBookmarks, MakingNeedsAnExistingFileItem) {
+  const Files& f = MakeFiles();
+  EXPECT_FALSE(FileURL(f.missing)->BookmarkData(0, Nil, Nil));
+  EXPECT_FALSE(New<NSURL>(String("http://h/x"))->BookmarkData(0, Nil, Nil));
+  id error = nullptr;
+  id raw = objc::Send<id>(FileURL(f.missing)->Operator_Convert(),
+                          "bookmarkDataWithOptions:includingResourceValuesForKeys:relativeToURL:error:",
+                          objc::NSUInteger{0}, nullptr, nullptr, &error);
+  EXPECT_EQ(raw, nullptr);
+  ExpectCocoaError(New<NSError>(error, false), 260, f.missing, ENOENT);
+  error = nullptr;
+  objc::Send<id>(New<NSURL>(String("http://h/x"))->Operator_Convert(),
+                 "bookmarkDataWithOptions:includingResourceValuesForKeys:relativeToURL:error:", objc::NSUInteger{0},
+                 nullptr, nullptr, &error);
+  ExpectCocoaError(New<NSError>(error, false), 262, {}, 0);
+}
+
+TEST(NSURLBookmarks, InvalidDataIsRefused) {
+  const Files& f = MakeFiles();
+  std::string huge(1024 * 1024 + 1, 'x');
+  std::vector<Ref<NSData>> invalid = {Ref<NSData>(), RawData("not a property list"), RawData("(1, 2)"),
+                                      RawData("{ BookmarkFormat = 2; Path = \"/tmp\"; Device = 1; Inode = 1; }"),
+                                      RawData("{ BookmarkFormat = 1; Path = \"relative\"; Device = 1; Inode = 1; }"),
+                                      RawData("{ BookmarkFormat = 1; Path = \"/tmp\"; Device = 1; Inode = 1;"
+                                              " RelativePath = \"../etc\"; }"),
+                                      RawData("bplist00garbage"), RawData(huge)};
+  for (std::size_t i = 0; i < invalid.size(); ++i) {
+    SCOPED_TRACE(i);
+    bool stale = true;
+    Ref<NSError> error;
+    EXPECT_FALSE(NSURL::CreateWithBookmark(invalid[i], 0, Nil, stale, error));
+    ExpectCocoaError(error, 259, {}, 0);
+    EXPECT_TRUE(stale);
+    EXPECT_FALSE(NSURL::ResourceValues(Nil, invalid[i]));
+    error = Nil;
+    EXPECT_FALSE(NSURL::WriteBookmark(invalid[i], FileURL(f.dir / "never.bookmark"), 0, error));
+    ExpectCocoaError(error, 259, {}, 0);
+  }
+  EXPECT_FALSE(fs::exists(f.dir / "never.bookmark"));
+}
+
+TEST(NSURLBookmarks, WriteAndReadBookmarkFiles) {
+  const Files& f = MakeFiles();
+  Ref<NSData> mark = FileURL(f.file)->BookmarkData(0, Nil, Nil);
+  ASSERT_TRUE(mark);
+  fs::path target = f.dir / "five.bookmark";
+  Ref<NSError> earlier = NSError::Create("earlier", 1, Nil);
+  Ref<NSError> error = earlier;
+  ASSERT_TRUE(NSURL::WriteBookmark(mark, FileURL(target), 0, error));
+  EXPECT_EQ(error.get(), earlier.get());
+  ASSERT_TRUE(NSURL::WriteBookmark(mark, FileURL(target), 0, error));  // replaces
+  for (const auto& entry : fs::directory_iterator(f.dir)) {
+    EXPECT_EQ(entry.path().filename().string().find(".five.bookmark."), std::string::npos);  // no temporary left
+  }
+  Ref<NSData> read = NSURL::BookmarkData(FileURL(target), error);
+  ASSERT_TRUE(read);
+  EXPECT_TRUE(objc::Send<objc::BOOL>(read->Operator_Convert(), "isEqualToData:", mark->Operator_Convert()));
+
+  error = Nil;
+  EXPECT_FALSE(NSURL::WriteBookmark(mark, FileURL(f.dir / "no-folder" / "x.bookmark"), 0, error));
+  ExpectCocoaError(error, 4, f.dir / "no-folder" / "x.bookmark", ENOENT);
+  error = Nil;
+  EXPECT_FALSE(NSURL::WriteBookmark(mark, New<NSURL>(String("http://h/x")), 0, error));
+  ExpectCocoaError(error, 262, {}, 0);
+
+  struct Row {
+    fs::path path;
+    int64_t code;
+  };
+  WriteFile(f.dir / "big.bookmark", std::string(1024 * 1024 + 1, ' '));
+  for (const Row& row : {Row{f.missing, 260}, Row{f.fifo, 259}, Row{f.folder, 259}, Row{f.file, 259},
+                         Row{f.dir / "big.bookmark", 263}}) {
+    SCOPED_TRACE(row.path.string());
+    error = Nil;
+    EXPECT_FALSE(NSURL::BookmarkData(FileURL(row.path), error));  // a FIFO is never opened for reading
+    ExpectCocoaError(error, row.code, row.path, row.code == 260 ? ENOENT : 0);
+  }
+}
+
+}  // namespace
+}  // namespace services_test
