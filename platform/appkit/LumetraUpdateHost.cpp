@@ -108,7 +108,7 @@ void FetchFeedAtURL(id, SEL, id url, id updater) {
       SetObject(answer, message.get(), "error");
       Finish(raw, answer);
     });
-    // MAXBODY fetch->socket->SetMaximumBodySize(kMaximumFeedSize);
+    fetch->socket->SetMaximumBodySize(static_cast<int64_t>(kMaximumFeedSize));
     Fetches().push_back(std::move(fetch));
     static bool dropping_at_quit = [] {
       QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, &DropAllFetches);

@@ -306,6 +306,34 @@ TEST_F(StandIn, FailuresOfTheConnectionGiveTheClientsMessage) {
   }
 }
 
+TEST_F(StandIn, TheFeedIsTakenUpToOneMebibyte) {
+  // A feed padded with a comment to exactly the limit, and one byte more.
+  std::string feed_text = Feed({Item("251", "2.6")});
+  std::string padded = feed_text + "<!--" + std::string(AppKit::kMaximumFeedSize - feed_text.size() - 7, 'x') + "-->";
+  ASSERT_EQ(padded.size(), AppKit::kMaximumFeedSize);
+  struct Case {
+    const char* what;
+    std::string body;
+    std::string kind, text;
+  } cases[] = {
+      {"at the limit", padded, "available", "Lumetra Test 2.6 is available; you have 2.5."},
+      {"past it", padded + " ", "error",
+       "The update information could not be retrieved. The answer from the server is too large."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fake::FakeService feed;
+    feed.Enqueue(fake::Reply::Raw(200, c.body, "application/rss+xml"));
+    SetFeed(feed.BaseURL() + kFeedPath);
+    Check();
+    QMessageBox* alert = WaitForAlert();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->property("kind").toString().toStdString(), c.kind);
+    EXPECT_EQ(alert->text().toStdString(), c.text);
+    CloseAlerts();
+  }
+}
+
 TEST_F(StandIn, OnlyASecureFeedAddressIsFetched) {
   const std::string failed = "The update information could not be retrieved. ";
   struct Case {
