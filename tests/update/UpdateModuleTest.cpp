@@ -70,6 +70,8 @@ TEST_F(UpdateModule, WrappersShareTheOneUpdaterEachWithItsOwnReference) {
   }
   EXPECT_EQ(RetainCount(shared), held);
   EXPECT_EQ(Send<id>(ClassInBundle(OwnFrameworkPath(), "SUUpdater"), "sharedUpdater"), shared);
+  // The wrapper's Cocoa class is the framework's "SUUpdater".
+  EXPECT_EQ(first->ObjCClass(), ClassInBundle(OwnFrameworkPath(), "SUUpdater"));
 }
 
 TEST_F(UpdateModule, PropertiesReachTheSharedUpdater) {
