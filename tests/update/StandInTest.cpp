@@ -173,13 +173,24 @@ TEST(Appcast, ReadsItemsAsTheFeedWritesThem) {
   }
 }
 
-TEST(Appcast, NeverReadsAnExternalEntity) {
+TEST(Appcast, NeverReadsOrExpandsEntities) {
   fs::path secret = fs::temp_directory_path() / ("lumetra-entity-" + std::to_string(::getpid()));
   { std::ofstream(secret) << "99"; }
   Read r = ReadFeed("<?xml version=\"1.0\"?><!DOCTYPE rss [<!ENTITY v SYSTEM \"file://" + secret.string() +
                     "\">]><rss><channel><item><sparkle:version>1&v;</sparkle:version></item></channel></rss>");
   fs::remove(secret);
   EXPECT_NE(r.newest, "199");
+
+  // Nor are nested entities expanded (ten to the twentieth bytes).
+  std::string laughs = "<?xml version=\"1.0\"?><!DOCTYPE rss [<!ENTITY a0 \"ha\">";
+  for (int i = 1; i <= 20; ++i) {
+    laughs += "<!ENTITY a" + std::to_string(i) + " \"";
+    for (int j = 0; j < 10; ++j) laughs += "&a" + std::to_string(i - 1) + ";";
+    laughs += "\">";
+  }
+  laughs += "]><rss><channel><item><sparkle:version>&a20;</sparkle:version></item></channel></rss>";
+  Read nested = ReadFeed(laughs);
+  EXPECT_LT(nested.newest.size(), 1000u);
 }
 
 TEST_F(StandIn, SharedUpdaterIsOneObjectWithPropertiesInMemory) {
@@ -466,6 +477,11 @@ TEST(ClientBundle, CarriesTheFrameworkAsGNUstepLoadsIt) {
   ASSERT_NE(cls, nullptr);
   EXPECT_EQ(Send<Class>(found, "principalClass"), cls);
   EXPECT_NE(Send<id>(cls, "sharedUpdater"), nullptr);
+
+  // The client's own Info carries the About panel's copyright line.
+  id client = BundleAt(bundle);
+  id copyright = Send<id>(Send<id>(client, "infoDictionary"), "objectForKey:", String("NSHumanReadableCopyright"));
+  EXPECT_FALSE(Text(copyright).empty());
 }
 
 }  // namespace
