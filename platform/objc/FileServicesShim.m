@@ -73,11 +73,17 @@ static NSInteger WriteErrorCode(int err) {
 
 /* ---- paths */
 
-/* The absolute, standardized path of a file URL; nil for another URL. */
+/* The absolute path of a file URL, as it is; nil for another URL. */
 static NSString* FilePath(NSURL* url) {
   if (url == nil || ![url isFileURL]) return nil;
   NSString* path = [[url absoluteURL] path];
-  if (path == nil || [path length] == 0) return @"";
+  return path == nil ? @"" : path;
+}
+
+/* The same, standardized ("." and ".." taken out): what bookmarks store. */
+static NSString* StandardPath(NSURL* url) {
+  NSString* path = FilePath(url);
+  if (path == nil || [path length] == 0) return path;
   return [path stringByStandardizingPath];
 }
 
@@ -286,7 +292,7 @@ static BOOL IsPropertyListValue(id value) {
 /* The folder a base URL stands for: itself when it is a folder, else the
    folder holding it; nil for a base that is no file URL. */
 static NSString* BaseFolder(NSURL* base) {
-  NSString* path = FilePath(base);
+  NSString* path = StandardPath(base);
   if (path == nil || [path length] == 0) return nil;
   struct stat st;
   if (LStat(path, &st) == 0 && S_ISDIR(st.st_mode)) return path;
@@ -335,7 +341,7 @@ static NSData* URL_bookmarkData(NSURL* self, SEL _cmd, NSUInteger options, NSArr
                                 NSError** error) {
   (void)_cmd;
   (void)options;
-  NSString* path = FilePath(self);
+  NSString* path = StandardPath(self);
   if (path == nil) {
     Fail(error, kFileReadUnsupportedScheme, nil, 0);
     return nil;
@@ -499,14 +505,24 @@ static NSData* URL_bookmarkDataWithContentsOfURL(id self, SEL _cmd, NSURL* url, 
     Fail(error, kFileReadNoSuchFile, path, ENOENT);
     return nil;
   }
-  /* Non-blocking, so that opening a FIFO cannot hang; only regular files are read. */
+  /* Only regular files are opened (a device may act on open); non-blocking
+     and checked again once open, so that a FIFO put in its place cannot hang. */
+  struct stat st;
+  if (stat(p, &st) != 0) {
+    int err = errno;
+    Fail(error, ReadErrorCode(err), path, err);
+    return nil;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    Fail(error, kFileReadCorruptFile, path, 0);
+    return nil;
+  }
   int fd = open(p, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) {
     int err = errno;
     Fail(error, ReadErrorCode(err), path, err);
     return nil;
   }
-  struct stat st;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     close(fd);
     Fail(error, kFileReadCorruptFile, path, 0);
@@ -626,9 +642,10 @@ static ExecutableHeader ReadHeader(NSString* path) {
   memset(&h, 0, sizeof h);
   const char* p = SystemPath(path);
   if (p == NULL) return h;
+  struct stat st;
+  if (stat(p, &st) != 0 || !S_ISREG(st.st_mode)) return h;
   int fd = open(p, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) return h;
-  struct stat st;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     close(fd);
     return h;

@@ -252,7 +252,9 @@ TEST(NSBundleLocalizations, ChoiceAndStrings) {
   EXPECT_TRUE(greeting == "Hello" || greeting == "Hallo") << greeting;
   EXPECT_EQ(Text(bundle->LocalizedString(Str("unknown"), Str("fallback"), table)), "fallback");
   EXPECT_EQ(Text(bundle->LocalizedString(Str("unknown"), Nil, table)), "unknown");
-  EXPECT_NO_THROW(bundle->LocalizedString(Nil, Nil, table));
+  EXPECT_EQ(Text(bundle->LocalizedString(Nil, Nil, table)), Text(bundle->LocalizedString(Str(""), Str(""), table)));
+  // A key around nil is not replaced: Cocoa gets nil and answers the value.
+  EXPECT_EQ(Text(bundle->LocalizedString(none, Str("fallback"), table)), "fallback");
   EXPECT_THROW(bundle->LocalizedString(Str("greeting"), Nil, Nil), NilObjectException);
   EXPECT_EQ(Text(bundle->LocalizedString(Str("greeting"), Nil, none)), greeting);  // the default table
 }

@@ -277,6 +277,18 @@ TEST(NSURLBookmarks, MakeAndResolve) {
   EXPECT_TRUE(stale);  // nothing written: the caller's value stays
 }
 
+TEST(NSURLBookmarks, StoreTheStandardizedPath) {
+  const Files& f = MakeFiles();
+  Ref<NSData> mark = New<NSURL>(String("file://" + f.folder.string() + "/../five.txt"))->BookmarkData(0, Nil, Nil);
+  ASSERT_TRUE(mark);
+  bool stale = true;
+  Ref<NSError> error;
+  Ref<NSURL> back = NSURL::CreateWithBookmark(mark, 0, Nil, stale, error);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(Text(back->Path()), f.file.string());
+  EXPECT_FALSE(stale);
+}
+
 TEST(NSURLBookmarks, RelativeToAFolderFollowsTheFolder) {
   fs::path root = TestFolder() / "relative";
   fs::path project = root / "project";
