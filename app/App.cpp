@@ -4,13 +4,25 @@
 #include "app/GameWindow.h"
 #include "app/MainMenuBar.h"
 #include "app/QLXEntryPoint.h"
+#include "foundation/NSMutableDictionary.h"
+#include "foundation/core/Functions.h"
+#include "platform/appkit/AppKit.h"
+#include "platform/core/DebugLog.h"
+#include "platform/core/Exceptions.h"
 #include "platform/framework/Window.h"
+#include "platform/objc/Messaging.h"
+#include "update/SUUpdater.h"
 #include "update/Sparkle.h"
 
 App* App::Instance() { return dynamic_cast<App*>(Application::Instance()); }
 
 void App::Event_Open() {
-  Sparkle::SetFeedURL(BuildSettings::kFeedURL);
+  // Without the update framework only the update command is lost.
+  try {
+    Sparkle::SetFeedURL(BuildSettings::kFeedURL);
+  } catch (const NilObjectException&) {
+    DebugLog("Software update is not available: the update framework was not found.");
+  }
   std::string entry_point = QLXEntryPoint::Value();
   if (entry_point == "") {
     ShowRegistrationWizard();
@@ -25,9 +37,37 @@ void App::Event_Close() { Sparkle::Cleanup(); }
 
 bool App::Event_UnhandledException(RuntimeException&) { return false; }
 
-// The About panel and the update check are not wired yet.
-bool App::_EditAboutQuorvLumetra_Action() { return false; }
-bool App::_EditCheckForUpdates_Action() { return false; }
+bool App::_EditAboutQuorvLumetra_Action() {
+  ShowAboutWindow();
+  return true;
+}
+
+void App::ShowAboutWindow() {
+  // Empty options: the panel shows the platform's defaults for the bundle.
+  auto options = Foundation::New<Foundation::NSMutableDictionary>(int64_t{20});
+  // Looked up by name at every call; without the class nothing is shown.
+  Class application_class = Foundation::NSClassFromString("NSApplication");
+  id application = objc::Send<id>(application_class, "sharedApplication");
+  objc::Send(application, "orderFrontStandardAboutPanelWithOptions:", options->Operator_Convert());
+}
+
+bool App::_EditCheckForUpdates_Action() {
+  // A missing framework, or one whose updater cannot be loaded, is told to
+  // the user; the run goes on.
+  Foundation::Ref<Sparkle::SUUpdater> updater;
+  try {
+    updater = Foundation::New<Sparkle::SUUpdater>();
+  } catch (const NilObjectException&) {
+    updater = Foundation::Nil;
+  }
+  if (!updater || updater->Operator_Convert() == nullptr) {
+    AppKit::ShowUpdateAlert("error", "Update Error",
+                            "Updates cannot be checked: the update component is missing or damaged.");
+    return true;
+  }
+  updater->CheckForUpdates();
+  return true;
+}
 
 void ShowRegistrationWizard() {
   // The registration wizard opens here once it exists; until then an

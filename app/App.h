@@ -19,6 +19,8 @@ class App : public Application {
   bool Event_UnhandledException(RuntimeException& e) override;
   virtual bool _EditAboutQuorvLumetra_Action();
   virtual bool _EditCheckForUpdates_Action();
+  // Shows the platform's standard About panel.
+  void ShowAboutWindow();
 };
 
 // The start-up steps after Framework::Initialise: HiDPI, plug-ins, the one

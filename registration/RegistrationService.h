@@ -19,6 +19,8 @@ inline constexpr const char* kPodsPath = "/devices/pods";
 inline constexpr const char* kRegisterPath = "/devices/register/";
 inline constexpr const char* kValidateCodePath = "/devices/validate/code/";
 inline constexpr const char* kJSONMimeType = "application/json";
+// The largest answer body a request to the service takes (bytes).
+inline constexpr int64_t kMaximumAnswerSize = 1 << 20;
 
 inline constexpr const char* kNetworkErrorText =
     "A network error occurred while registering your device.  Please try again.";

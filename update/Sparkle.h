@@ -1,12 +1,23 @@
-// The update module: hands the feed URL to the update framework at start and
-// tidies up at the end. The framework itself is not driven yet, so both
-// calls succeed and do nothing.
+// The update module: finds the update framework at run time (never linked)
+// and hands its shared updater the feed URL; see SUUpdater.h.
 #pragma once
 
-#include <string>
+#include "foundation/NSBundle.h"
+#include "foundation/core/String.h"
 
 namespace Sparkle {
-// The module's FeedURL property (set only).
-void SetFeedURL(const std::string& url);
+
+// The framework's bundle: first by its identifier, else "Sparkle.framework"
+// in the main bundle's private Frameworks folder; Nil when it is nowhere. A
+// Nil main bundle or Frameworks URL raises NilObjectException.
+Foundation::Ref<Foundation::NSBundle> Bundle();
+
+// The module's FeedURL property (set only): a new updater wrapper is given
+// the URL. Without the framework anywhere this raises NilObjectException
+// before any updater is sent anything.
+void SetFeedURL(const Foundation::String& value);
+
+// Nothing to tidy up.
 void Cleanup();
+
 }  // namespace Sparkle

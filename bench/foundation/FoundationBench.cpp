@@ -1,4 +1,5 @@
-// A wrapper message and a wrapper's life against the same work done raw.
+// A wrapper message and a wrapper's life against the same work done raw at
+// the runtime's limit: selectors registered once, outside the loop.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -11,7 +12,7 @@
 
 extern "C" {
 SEL sel_registerName(const char* name);
-void* objc_msg_lookup(id receiver, SEL selector);
+objc::IMP objc_msg_lookup(id receiver, SEL selector);
 Class objc_getClass(const char* name);
 SEL NSSelectorFromString(id name);
 }
@@ -39,8 +40,8 @@ void RawSend(benchmark::State& state) {
   id object = NewObject();
   auto name = Convert<NSString>(String("description"));
   id raw_name = name->Operator_Convert();
+  SEL sel = sel_registerName("respondsToSelector:");  // the runtime's limit: registered once
   for (auto _ : state) {
-    SEL sel = sel_registerName("respondsToSelector:");
     SEL asked = ::NSSelectorFromString(raw_name);
     auto fn = reinterpret_cast<unsigned char (*)(id, SEL, SEL)>(objc_msg_lookup(object, sel));
     benchmark::DoNotOptimize(fn(object, sel, asked));
@@ -57,11 +58,11 @@ void WrapperLife(benchmark::State& state) {
 
 void RawRetainRelease(benchmark::State& state) {
   id object = NewObject();
+  SEL retain = sel_registerName("retain");  // the runtime's limit: registered once
+  SEL release = sel_registerName("release");
   for (auto _ : state) {
-    SEL retain = sel_registerName("retain");
     id held = reinterpret_cast<id (*)(id, SEL)>(objc_msg_lookup(object, retain))(object, retain);
     benchmark::DoNotOptimize(held);
-    SEL release = sel_registerName("release");
     reinterpret_cast<void (*)(id, SEL)>(objc_msg_lookup(held, release))(held, release);
   }
 }

@@ -38,9 +38,11 @@ Class NSObject::ClassObjectID() { return Send<Class>(id_, "class"); }
 void NSObject::Constructor() { Initialize(Allocate()); }
 
 void NSObject::Constructor(id object, bool owned) {
+  // The map holds plain pointers: an entry under an earlier object must go.
+  if (id_ != nullptr && id_ != object) ObjectMap().RemoveIfNames(id_, this);
   id_ = owned ? object : Send<id>(object, "retain");
   if (object == nullptr) return;
-  ObjectMap().Put(object, weak_from_this(), this);
+  ObjectMap().Put(object, this);
 }
 
 void NSObject::Initialize(id object) { Constructor(Send<id>(object, "init"), true); }

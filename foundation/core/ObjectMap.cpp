@@ -4,21 +4,6 @@
 
 namespace Foundation {
 
-std::size_t ObjectMapTable::Home(id key) const {
-  auto v = reinterpret_cast<std::uintptr_t>(key) >> 4;  // objects are 16-byte aligned
-  v *= 0x9E3779B97F4A7C15ull;
-  return static_cast<std::size_t>(v >> 32) & (slots_.size() - 1);
-}
-
-std::size_t ObjectMapTable::Find(id key) const {
-  if (slots_.empty() || key == nullptr) return slots_.size();
-  const std::size_t mask = slots_.size() - 1;
-  for (std::size_t i = Home(key);; i = (i + 1) & mask) {
-    if (slots_[i].key == key) return i;
-    if (slots_[i].key == nullptr) return slots_.size();
-  }
-}
-
 void ObjectMapTable::Grow() {
   std::vector<Slot> old = std::move(slots_);
   slots_ = std::vector<Slot>(old.empty() ? 64 : old.size() * 2);
@@ -31,7 +16,7 @@ void ObjectMapTable::Grow() {
   }
 }
 
-void ObjectMapTable::Put(id key, std::weak_ptr<NSObject> ref, const NSObject* wrapper) {
+void ObjectMapTable::Put(id key, NSObject* wrapper) {
   if (key == nullptr) return;
   if ((count_ + 1) * 2 > slots_.size()) Grow();
   const std::size_t mask = slots_.size() - 1;
@@ -39,14 +24,15 @@ void ObjectMapTable::Put(id key, std::weak_ptr<NSObject> ref, const NSObject* wr
   while (slots_[i].key != nullptr && slots_[i].key != key) i = (i + 1) & mask;
   if (slots_[i].key == nullptr) ++count_;
   slots_[i].key = key;
-  slots_[i].ref = std::move(ref);
   slots_[i].wrapper = wrapper;
 }
 
 Ref<NSObject> ObjectMapTable::Get(id key) const {
   std::size_t i = Find(key);
   if (i == slots_.size()) return Nil;
-  return Ref<NSObject>(slots_[i].ref.lock());
+  // A wrapper whose last reference has gone but whose destructor has not
+  // yet reached its own entry answers Nil here.
+  return Ref<NSObject>(slots_[i].wrapper->weak_from_this().lock());
 }
 
 void ObjectMapTable::RemoveIfNames(id key, const NSObject* wrapper) {

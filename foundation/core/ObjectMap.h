@@ -17,8 +17,9 @@ class NSObject;
 
 class ObjectMapTable {
  public:
-  // Replaces any entry of `key` (never nil).
-  void Put(id key, std::weak_ptr<NSObject> ref, const NSObject* wrapper);
+  // Replaces any entry of `key` (never nil). The wrapper removes its own
+  // entry when it goes (RemoveIfNames), so a plain pointer is enough.
+  void Put(id key, NSObject* wrapper);
   // The live wrapper of the entry, or Nil.
   Ref<NSObject> Get(id key) const;
   // Removes the entry of `key` when it names `wrapper`.
@@ -28,11 +29,21 @@ class ObjectMapTable {
  private:
   struct Slot {
     id key = nullptr;
-    std::weak_ptr<NSObject> ref;
-    const NSObject* wrapper = nullptr;
+    NSObject* wrapper = nullptr;
   };
-  std::size_t Home(id key) const;
-  std::size_t Find(id key) const;  // the slot of key, or slots_.size()
+  std::size_t Home(id key) const {
+    auto v = reinterpret_cast<std::uintptr_t>(key) >> 4;  // objects are 16-byte aligned
+    v *= 0x9E3779B97F4A7C15ull;
+    return static_cast<std::size_t>(v >> 32) & (slots_.size() - 1);
+  }
+  std::size_t Find(id key) const {  // the slot of key, or slots_.size()
+    if (slots_.empty() || key == nullptr) return slots_.size();
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = Home(key);; i = (i + 1) & mask) {
+      if (slots_[i].key == key) return i;
+      if (slots_[i].key == nullptr) return slots_.size();
+    }
+  }
   void Grow();
 
   std::vector<Slot> slots_;

@@ -19,6 +19,30 @@ inline constexpr NilType Nil{0};
 
 [[noreturn]] void ThrowNilObject();
 
+namespace detail {
+// Wrapper blocks (object and count together) come from small per-thread
+// free lists: a wrapper made and dropped per message is the common case.
+void* AllocateWrapperBlock(std::size_t size);
+void FreeWrapperBlock(void* block, std::size_t size) noexcept;
+
+template <class T>
+struct WrapperAllocator {
+  using value_type = T;
+  WrapperAllocator() noexcept = default;
+  template <class U>
+  WrapperAllocator(const WrapperAllocator<U>&) noexcept {}
+  T* allocate(std::size_t n) {
+    static_assert(alignof(T) <= 16);
+    return static_cast<T*>(AllocateWrapperBlock(n * sizeof(T)));
+  }
+  void deallocate(T* p, std::size_t n) noexcept { FreeWrapperBlock(p, n * sizeof(T)); }
+  template <class U>
+  bool operator==(const WrapperAllocator<U>&) const noexcept {
+    return true;
+  }
+};
+}  // namespace detail
+
 template <class T>
 class Ref {
  public:
@@ -56,7 +80,7 @@ class Ref {
 // The form "made first" starts here, then gives the answer to Constructor.
 template <class T>
 Ref<T> Blank() {
-  return Ref<T>(std::make_shared<T>());
+  return Ref<T>(std::allocate_shared<T>(detail::WrapperAllocator<T>()));
 }
 
 // New<T>(args...) makes the wrapper, then runs the Constructor overload that

@@ -4,6 +4,11 @@
 #include <elf.h>
 #include <link.h>
 
+#include <cstring>
+#include <mutex>
+#include <shared_mutex>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Unicode.h"
@@ -22,9 +27,73 @@ id NSStringFromClass(Class cls);
 
 namespace objc {
 
-SEL Selector(const char* name) { return sel_registerName(name); }
+namespace {
 
-IMP Lookup(id receiver, SEL selector) { return objc_msg_lookup(receiver, selector); }
+// Every name asked for so far, by text. Nodes never move or go, so the key
+// texts stay valid for the per-thread caches below.
+struct SelectorTable {
+  std::shared_mutex mutex;
+  std::unordered_map<std::string, SEL> by_name;
+};
+
+SelectorTable& Table() {
+  static SelectorTable* table = new SelectorTable;  // used until the very end
+  return *table;
+}
+
+const std::pair<const std::string, SEL>& Register(const char* name) {
+  SelectorTable& t = Table();
+  {
+    std::shared_lock lock(t.mutex);
+    auto found = t.by_name.find(name);
+    if (found != t.by_name.end()) return *found;
+  }
+  std::unique_lock lock(t.mutex);
+  auto [it, added] = t.by_name.try_emplace(name, nullptr);
+  if (added) it->second = sel_registerName(name);
+  return *it;
+}
+
+// The read-only segments of the program itself (its string literals among
+// them): text there never changes, and the program is never unloaded.
+bool InProgramConstants(const char* address) {
+  static const std::vector<std::pair<std::uintptr_t, std::uintptr_t>> ranges = [] {
+    std::vector<std::pair<std::uintptr_t, std::uintptr_t>> found;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* out) {
+          auto& list = *static_cast<std::vector<std::pair<std::uintptr_t, std::uintptr_t>>*>(out);
+          for (int i = 0; i < info->dlpi_phnum; ++i) {
+            const ElfW(Phdr)& ph = info->dlpi_phdr[i];
+            if (ph.p_type != PT_LOAD || (ph.p_flags & PF_W)) continue;
+            std::uintptr_t start = info->dlpi_addr + ph.p_vaddr;
+            list.emplace_back(start, start + ph.p_memsz);
+          }
+          return 1;  // the first object is the program
+        },
+        &found);
+    return found;
+  }();
+  auto a = reinterpret_cast<std::uintptr_t>(address);
+  for (auto& [start, end] : ranges)
+    if (a >= start && a < end) return true;
+  return false;
+}
+
+}  // namespace
+
+namespace detail {
+
+static_assert(kSelectorSlots == std::size_t{1} << 10, "Selector hashes to 10 bits");
+thread_local constinit CachedSelector selector_cache[kSelectorSlots] = {};
+
+SEL FillSelector(CachedSelector& slot, const char* name) {
+  if (name == nullptr) return sel_registerName(name);
+  const auto& entry = Register(name);
+  slot = CachedSelector{name, entry.first.c_str(), entry.second, InProgramConstants(name)};
+  return entry.second;
+}
+
+}  // namespace detail
 
 Class ClassFromString(id name) { return name ? ::NSClassFromString(name) : nullptr; }
 

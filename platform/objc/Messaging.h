@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -25,10 +26,39 @@ inline constexpr NSUInteger NSNotFound = static_cast<NSUInteger>(static_cast<NSI
 
 using IMP = void (*)();
 
-// sel_registerName; no cache on our side.
-SEL Selector(const char* name);
+namespace detail {
+// Per thread, by the name's address. A hit compares the text too, unless
+// the name lies in the program's own read-only data (its string literals),
+// so a buffer that now holds another name misses.
+struct CachedSelector {
+  const char* address;
+  const char* text;  // the process-wide table's copy
+  SEL sel;
+  bool constant;
+};
+inline constexpr std::size_t kSelectorSlots = 1024;
+extern thread_local constinit CachedSelector selector_cache[kSelectorSlots];
+SEL FillSelector(CachedSelector& slot, const char* name);
+}  // namespace detail
+
+// The SEL sel_registerName gives for the name, from a cache: a registered
+// selector never changes or goes away. The name's text decides, not its
+// address (a reused buffer is fine); safe from any thread.
+inline SEL Selector(const char* name) {
+  auto bits = reinterpret_cast<std::uintptr_t>(name);
+  detail::CachedSelector& slot = detail::selector_cache[((bits ^ (bits >> 10)) * 0x9E3779B97F4A7C15ull) >> 54];
+  if (slot.address == name && name != nullptr && (slot.constant || std::strcmp(slot.text, name) == 0))
+    return slot.sel;
+  return detail::FillSelector(slot, name);
+}
+}  // namespace objc
+
+extern "C" objc::IMP objc_msg_lookup(id receiver, SEL selector);
+
+namespace objc {
+
 // objc_msg_lookup; never answers null (the runtime forwards unknown selectors).
-IMP Lookup(id receiver, SEL selector);
+inline IMP Lookup(id receiver, SEL selector) { return objc_msg_lookup(receiver, selector); }
 
 // Foundation's own lookup functions.
 Class ClassFromString(id name);   // NSClassFromString
@@ -63,7 +93,7 @@ P Convert(T&& arg) {
 
 // Sends `selector` to `receiver` with `args` at their exact types (pass
 // NSUInteger, NSInteger, double... explicitly; bool travels as BOOL). The
-// selector is registered at every call. A nil receiver answers R{} without
+// selector comes from Selector's cache. A nil receiver answers R{} without
 // sending: GCC's runtime leaves float and structure answers undefined.
 template <class R = void, class... A>
 R Send(id receiver, const char* selector, A&&... args) {

@@ -32,9 +32,9 @@ TEST_F(Startup, EarlyStepsRegisterTheAppWithItsMenuBarAndHandlers) {
   // Bound before Open: the commands work whatever window is open.
   EXPECT_TRUE(app->HasMenuHandler("EditAboutQuorvLumetra"));
   EXPECT_TRUE(app->HasMenuHandler("EditCheckForUpdates"));
-  // Not wired yet: they answer "not handled" and do nothing.
-  EXPECT_FALSE(app->HandleMenuItem("EditAboutQuorvLumetra"));
-  EXPECT_FALSE(app->HandleMenuItem("EditCheckForUpdates"));
+  EXPECT_TRUE(app->HandleMenuItem("EditAboutQuorvLumetra"));
+  // No update framework beside the tests: the user is told, the run goes on.
+  EXPECT_TRUE(app->HandleMenuItem("EditCheckForUpdates"));
   EXPECT_EQ(app->platformExampleString(), "iMac");
   EXPECT_EQ(app->platformExampleString(), "iMac");
   RuntimeException e("anything");

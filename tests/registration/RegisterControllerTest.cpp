@@ -167,10 +167,10 @@ std::vector<Case> Cases() {
   for (R road : {R::Creds, R::Code}) {
     std::string p = road == R::Creds ? "Creds" : "Code";
     auto add = [&](std::string n, Reply reply, bool ok, std::string msg, std::vector<std::string> log,
-                   Setup setup = Setup::Normal) {
+                   Setup setup = Setup::Normal, std::string stored = "") {
       static std::vector<std::unique_ptr<std::string>> names;  // Case holds a const char*
       names.push_back(std::make_unique<std::string>(p + n));
-      t.push_back({names.back()->c_str(), road, std::move(reply), ok, std::move(msg), std::move(log), "", setup});
+      t.push_back({names.back()->c_str(), road, std::move(reply), ok, std::move(msg), std::move(log), std::move(stored), setup});
     };
     add("404", Json(404, "{}"), false, kFailure + "(404)", {"STATUS"});
     add("500Html", Reply::Raw(500, "<html><body>Oops</body></html>"), false, kNetworkError,
@@ -192,6 +192,14 @@ std::vector<Case> Cases() {
         "The server closed the connection without answering.",
         {"The server closed the connection without answering."});
     add("307", Reply::Redirect(307, "/elsewhere/"), false, kFailure + "(307)", {"STATUS"});
+    add("407", Json(407, "{}").With("Proxy-Authenticate", "Basic realm=\"gate\""), false, kFailure + "(407)",
+        {"STATUS"});
+    // 1 MiB is taken; a byte more is refused before it is read.
+    std::string answer = road == R::Creds ? kLinks : kTop;
+    std::string padded = answer.substr(0, answer.size() - 1) + std::string((1 << 20) - answer.size(), ' ') + "}";
+    add("201OneMiB", Json(201, padded), true, "", {"STATUS"}, Setup::Normal, kEntry);
+    add("201OverOneMiB", Json(201, padded + " "), false, "The answer from the server is too large.",
+        {"The answer from the server is too large."});
   }
   return t;
 }

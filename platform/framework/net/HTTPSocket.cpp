@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkProxyFactory>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
@@ -9,6 +11,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <openssl/crypto.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstring>
@@ -37,8 +40,25 @@ QNetworkAccessManager& Manager() {
   return *manager;
 }
 
-std::string MessageFor(QNetworkReply::NetworkError error, bool tls_refused) {
+const char* const kTooLarge = "The answer from the server is too large.";
+const char* const kDamaged = "The answer from the server is damaged: its compressed body cannot be unpacked.";
+
+// Whether requests to this URL go through a proxy at all.
+bool ProxyInEffect(const QUrl& url) {
+  QNetworkProxy set = Manager().proxy();
+  if (set.type() != QNetworkProxy::DefaultProxy) return set.type() != QNetworkProxy::NoProxy;
+  for (const QNetworkProxy& p : QNetworkProxyFactory::proxyForQuery(QNetworkProxyQuery(url)))
+    if (p.type() != QNetworkProxy::NoProxy && p.type() != QNetworkProxy::DefaultProxy) return true;
+  return false;
+}
+
+std::string MessageFor(QNetworkReply::NetworkError error, bool tls_refused, bool proxy) {
   if (tls_refused) return "A secure connection to the server could not be made.";
+  bool proxy_error = error >= QNetworkReply::ProxyConnectionRefusedError && error <= QNetworkReply::UnknownProxyError;
+  // Through a proxy, a connection that fails before any answer failed at the proxy.
+  if (proxy && (proxy_error || error == QNetworkReply::ConnectionRefusedError ||
+                error == QNetworkReply::UnknownNetworkError))
+    return "The proxy server could not be reached.";
   switch (error) {
     case QNetworkReply::ConnectionRefusedError:
       return "The server refused the connection.";
@@ -56,8 +76,6 @@ std::string MessageFor(QNetworkReply::NetworkError error, bool tls_refused) {
     case QNetworkReply::UnknownNetworkError:
       return "The network is not available.  Please check your network connection.";
     default:
-      if (error >= QNetworkReply::ProxyConnectionRefusedError && error <= QNetworkReply::UnknownProxyError)
-        return "The proxy server could not be reached.";
       return "The connection to the server failed.";
   }
 }
@@ -90,10 +108,99 @@ class OneShotBody : public QIODevice {
 };
 
 // Errors Qt derives from an HTTP status; the answer itself is still whole.
+// A 407 from a server reached directly is an answer like any other.
 bool IsStatusError(QNetworkReply::NetworkError error) {
-  if (error == QNetworkReply::NoError) return true;
+  if (error == QNetworkReply::NoError || error == QNetworkReply::ProxyAuthenticationRequiredError) return true;
   if (error == QNetworkReply::ProtocolUnknownError || error == QNetworkReply::ProtocolFailure) return false;
   return error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownServerError;
+}
+
+// The body as it arrives: unpacked here rather than by Qt, so that a body
+// that cannot be unpacked is told apart from an empty one, and the size
+// limit holds for what the body unpacks to.
+class BodyReader {
+ public:
+  ~BodyReader() { End(); }
+  // From the answer's Content-Encoding; false for one this client did not offer.
+  bool Begin(const QByteArray& encoding, int64_t limit) {
+    End();
+    limit_ = limit;
+    body_.clear();
+    failed_ = too_large_ = finished_ = started_ = false;
+    QByteArray e = encoding.trimmed().toLower();
+    if (e.isEmpty() || e == "identity") return true;
+    if (e != "gzip" && e != "x-gzip" && e != "deflate") return !(failed_ = true);
+    raw_deflate_ = false;
+    deflate_ = e == "deflate";
+    inflating_ = true;
+    return true;
+  }
+  // Appends what arrived; false once the body is too large or damaged.
+  bool Add(const char* data, size_t size) {
+    if (failed_ || too_large_) return false;
+    if (size == 0) return true;
+    if (!inflating_) {
+      body_.append(data, size);
+      return CheckSize();
+    }
+    if (finished_) return !(failed_ = true);  // bytes after the end of the stream
+    if (!started_) {
+      started_ = true;
+      // "deflate" is meant as zlib data, but some servers send it bare.
+      if (deflate_ && !(size >= 2 && (static_cast<unsigned char>(data[0]) & 0x0f) == 8 &&
+                        ((static_cast<unsigned char>(data[0]) << 8) | static_cast<unsigned char>(data[1])) % 31 == 0))
+        raw_deflate_ = true;
+      stream_ = z_stream{};
+      if (inflateInit2(&stream_, raw_deflate_ ? -MAX_WBITS : MAX_WBITS + 32) != Z_OK) return !(failed_ = true);
+      stream_open_ = true;
+    }
+    stream_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
+    stream_.avail_in = static_cast<uInt>(size);
+    char out[16384];
+    while (stream_.avail_in > 0 && !finished_) {
+      stream_.next_out = reinterpret_cast<Bytef*>(out);
+      stream_.avail_out = sizeof out;
+      int rc = inflate(&stream_, Z_NO_FLUSH);
+      if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR) return !(failed_ = true);
+      body_.append(out, sizeof out - stream_.avail_out);
+      if (!CheckSize()) return false;
+      if (rc == Z_STREAM_END) finished_ = true;
+      else if (rc == Z_BUF_ERROR && stream_.avail_out != 0) break;
+    }
+    if (finished_ && stream_.avail_in > 0) return !(failed_ = true);
+    return true;
+  }
+  // At the end of the answer: a compressed body must be complete.
+  void Finish() {
+    if (inflating_ && started_ && !finished_ && !too_large_) failed_ = true;
+    End();
+  }
+  bool Failed() const { return failed_; }
+  bool TooLarge() const { return too_large_; }
+  std::string& Body() { return body_; }
+
+ private:
+  bool CheckSize() {
+    if (limit_ >= 0 && static_cast<int64_t>(body_.size()) > limit_) too_large_ = true;
+    return !too_large_;
+  }
+  void End() {
+    if (stream_open_) inflateEnd(&stream_);
+    stream_open_ = false;
+    inflating_ = false;
+  }
+  int64_t limit_ = -1;
+  std::string body_;
+  z_stream stream_{};
+  bool stream_open_ = false, inflating_ = false, deflate_ = false, raw_deflate_ = false;
+  bool started_ = false, finished_ = false, failed_ = false, too_large_ = false;
+};
+
+// Not from inside one of the reply's own signals, which Qt does not expect.
+void AbortLater(QObject* guard, QNetworkReply* reply) {
+  QTimer::singleShot(0, guard, [reply = QPointer<QNetworkReply>(reply)] {
+    if (reply && reply->isRunning()) reply->abort();
+  });
 }
 
 }  // namespace
@@ -106,6 +213,10 @@ struct HTTPSocket::State {
   unsigned generation = 0;  // one per Send; older deliveries are dropped
   bool timed_out = false;
   bool tls_refused = false;
+  bool too_large = false;  // the declared length is past the limit
+  bool headers_seen = false;
+  int64_t maximum_body = -1;
+  BodyReader reader;
   QByteArray body;
   QByteArray mime;
   std::vector<std::pair<QByteArray, QByteArray>> headers;
@@ -139,6 +250,8 @@ void HTTPSocket::SetRequestContent(const std::string& body, const std::string& m
   state_->mime = QByteArray::fromStdString(mime_type);
 }
 
+void HTTPSocket::SetMaximumBodySize(int64_t bytes) { state_->maximum_body = bytes; }
+
 std::string HTTPSocket::ResponseHeader(const std::string& name) const {
   QByteArray wanted = QByteArray::fromStdString(name).toLower();
   std::string value;
@@ -162,6 +275,7 @@ void HTTPSocket::Send(const std::string& method, const std::string& url) {
   st.timer->disconnect();
   st.timed_out = false;
   st.tls_refused = false;
+  st.too_large = false;
   st.headers.clear();
   unsigned generation = ++st.generation;
   std::weak_ptr<State> weak = state_;
@@ -193,6 +307,8 @@ void HTTPSocket::Send(const std::string& method, const std::string& url) {
   // stale under a request, which then could only fail (see OneShotBody).
   request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
   request.setAttribute(QNetworkRequest::ConnectionCacheExpiryTimeoutSecondsAttribute, 0);
+  // Offered by hand, so that Qt leaves the body packed (see BodyReader).
+  request.setRawHeader("Accept-Encoding", "gzip, deflate");
   if (!st.mime.isEmpty()) request.setHeader(QNetworkRequest::ContentTypeHeader, st.mime);
 
   request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
@@ -203,6 +319,10 @@ void HTTPSocket::Send(const std::string& method, const std::string& url) {
                              : Manager().sendCustomRequest(request, QByteArray::fromStdString(method), upload);
   upload->setParent(reply);
   st.reply = reply;
+  int64_t limit = st.maximum_body;
+  st.reader.Begin({}, limit);
+  st.headers_seen = false;
+  bool proxy = ProxyInEffect(qurl);
 
   QObject::connect(reply, &QNetworkReply::sslErrors, st.guard, [weak, reply](const QList<QSslError>&) {
     // Never ignored: the handshake fails and the reply finishes with an error.
@@ -214,7 +334,24 @@ void HTTPSocket::Send(const std::string& method, const std::string& url) {
     s->timed_out = true;
     reply->abort();  // finishes the reply, which reports the time-out
   });
-  QObject::connect(reply, &QNetworkReply::finished, st.guard, [weak, reply, url] {
+  // The body is taken as it comes, so that one past the limit is never held whole.
+  QObject::connect(reply, &QNetworkReply::metaDataChanged, st.guard, [weak, reply, limit] {
+    auto s = weak.lock();
+    if (!s || s->reply != reply || s->headers_seen) return;
+    s->headers_seen = true;
+    QByteArray encoding = reply->rawHeader("Content-Encoding");
+    s->reader.Begin(encoding, limit);
+    QVariant declared = reply->header(QNetworkRequest::ContentLengthHeader);
+    s->too_large = limit >= 0 && encoding.isEmpty() && declared.isValid() && declared.toLongLong() > limit;
+    if (s->too_large || s->reader.Failed()) AbortLater(s->guard, reply);
+  });
+  QObject::connect(reply, &QNetworkReply::readyRead, st.guard, [weak, reply] {
+    auto s = weak.lock();
+    if (!s || s->reply != reply) return;
+    QByteArray bytes = reply->readAll();
+    if (!s->reader.Add(bytes.constData(), static_cast<size_t>(bytes.size()))) AbortLater(s->guard, reply);
+  });
+  QObject::connect(reply, &QNetworkReply::finished, st.guard, [weak, reply, url, proxy] {
     auto s = weak.lock();
     if (!s || s->reply != reply) return;
     s->reply = nullptr;
@@ -224,17 +361,28 @@ void HTTPSocket::Send(const std::string& method, const std::string& url) {
 
     QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     QNetworkReply::NetworkError error = reply->error();
-    bool answered = !s->timed_out && status.isValid() && IsStatusError(error);
+    if (status.isValid() && !s->timed_out && reply->isOpen()) {
+      QByteArray rest = reply->readAll();
+      s->reader.Add(rest.constData(), static_cast<size_t>(rest.size()));
+      s->reader.Finish();
+    }
+    bool too_large = s->too_large || s->reader.TooLarge();
+    bool damaged = !too_large && s->reader.Failed();
+    bool answered = !s->timed_out && !too_large && !damaged && status.isValid() && IsStatusError(error);
     std::string message;
     std::optional<std::string> body;
     if (answered) {
       s->headers.clear();
       for (auto& pair : reply->rawHeaderPairs()) s->headers.emplace_back(pair.first, pair.second);
-      QByteArray bytes = reply->readAll();
-      if (!bytes.isEmpty()) body = bytes.toStdString();
+      if (!s->reader.Body().empty()) body = std::move(s->reader.Body());
+    } else if (too_large) {
+      message = kTooLarge;
+    } else if (damaged) {
+      message = kDamaged;
     } else {
-      message = s->timed_out ? "The server did not answer." : MessageFor(error, s->tls_refused);
+      message = s->timed_out ? "The server did not answer." : MessageFor(error, s->tls_refused, proxy);
     }
+    s->reader.Begin({}, -1);
     if (!s->owner) return;
     Dispatch([&] {
       if (answered) {

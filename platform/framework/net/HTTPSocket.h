@@ -6,7 +6,8 @@
 //
 // TLS is always verified and redirects are never followed (a 3xx is an
 // answer like any other). No cookies and no stored credentials are sent.
-// A request with no answer fails after the time-out (60 seconds).
+// The time-out (60 seconds) covers the whole exchange: a request whose
+// answer is not complete by then fails.
 #pragma once
 
 #include <chrono>
@@ -31,6 +32,10 @@ class HTTPSocket {
   // Starts the request and returns at once. A request still under way on
   // this object is aborted first and delivers nothing.
   void Send(const std::string& method, const std::string& url);
+  // Answers with a body larger than this (after decompression) fail with
+  // "The answer from the server is too large."; negative: no limit (the
+  // default). Applies to the requests sent afterwards.
+  void SetMaximumBodySize(int64_t bytes);
   // A header of the latest answer ("" when absent or before any answer).
   std::string ResponseHeader(const std::string& name) const;
 

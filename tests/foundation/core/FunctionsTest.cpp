@@ -5,6 +5,13 @@
 #include "foundation/core/NSObject.h"
 #include "platform/objc/Messaging.h"
 
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern "C" SEL sel_registerName(const char* name);
+
 namespace {
 
 using namespace Foundation;
@@ -80,6 +87,42 @@ TEST(FunctionsTest, PropertyListInterfaceAnswersTheObjectPointer) {
   auto s = Convert<NSString>(String("x"));
   Ref<NSPropertyList> list = s;
   EXPECT_EQ(list->Operator_Convert(), s->Operator_Convert());
+}
+
+// Selectors come from a cache: the runtime's own SEL, decided by the name's
+// text wherever it lies (a reused buffer, a copy on the heap), from any thread.
+TEST(FunctionsTest, SelectorsByTextFromAnyThread) {
+  char buffer[64];
+  std::strcpy(buffer, "count");
+  SEL first = objc::Selector(buffer);
+  std::strcpy(buffer, "lumetraCachedName:");
+  SEL second = objc::Selector(buffer);
+  EXPECT_EQ(first, sel_registerName("count"));
+  EXPECT_EQ(second, sel_registerName("lumetraCachedName:"));
+  EXPECT_NE(first, second);
+  std::strcpy(buffer, "count");
+  EXPECT_EQ(objc::Selector(buffer), first);
+  std::string copy = "lumetraCachedName:";
+  EXPECT_EQ(objc::Selector(copy.c_str()), second);
+  EXPECT_EQ(objc::Selector("count"), first);
+
+  // Many threads, the same names and names of their own, new ones among them.
+  constexpr int kThreads = 8;
+  std::vector<std::vector<std::string>> wrong(kThreads);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([t, &wrong] {
+      std::vector<std::string> names;
+      for (int i = 0; i < 300; ++i)
+        names.push_back("lumetraThreaded" + std::to_string(i % 2 ? i : t * 1000 + i) + ":");
+      for (int round = 0; round < 3; ++round)
+        for (auto& name : names) {
+          std::string text = name;  // a fresh address each time
+          if (objc::Selector(text.c_str()) != sel_registerName(name.c_str())) wrong[t].push_back(name);
+        }
+    });
+  for (auto& th : threads) th.join();
+  for (int t = 0; t < kThreads; ++t) EXPECT_TRUE(wrong[t].empty()) << wrong[t].front();
 }
 
 }  // namespace

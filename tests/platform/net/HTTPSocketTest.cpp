@@ -4,6 +4,9 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QHostAddress>
+#include <QNetworkProxy>
+#include <QTcpServer>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <memory>
@@ -63,6 +66,10 @@ TEST(HTTPSocket, EveryStatusIsAPage) {
       {Reply::Raw(400, "<html>x</html>"), "<html>x</html>"},
       {Reply::Json(401, "{}"), "{}"},
       {Reply::Json(401, "{}").With("WWW-Authenticate", "Basic realm=\"pods\""), "{}"},
+      {Reply::Json(403, "{}"), "{}"},
+      {Reply::Json(407, "{\"p\":1}"), "{\"p\":1}"},
+      {Reply::Json(407, "{}").With("Proxy-Authenticate", "Basic realm=\"gate\""), "{}"},
+      {Reply::Raw(407, std::nullopt), std::nullopt},
       {Reply::Json(200, std::string(300000, 'x')), std::string(300000, 'x')},
       {Reply::Raw(404, std::nullopt), std::nullopt},
       {Reply::Raw(500, std::string("\xff\x00", 2)), std::string("\xff\x00", 2)},
@@ -150,6 +157,108 @@ TEST(HTTPSocket, FailuresAreNetExceptions) {
     EXPECT_EQ(d.error_message, row.message) << row.url;
   }
   HTTPSocket::SetTimeoutForTesting(60s);
+}
+
+Delivered SendAndWait(HTTPSocket& socket, const std::string& url) {
+  Delivered d;
+  Watch(socket, d);
+  socket.Send("GET", url);
+  EXPECT_TRUE(fake::WaitUntil([&] { return d.pages + d.errors > 0; })) << url;
+  Settle();
+  EXPECT_EQ(d.pages + d.errors, 1);
+  return d;
+}
+
+// A body of zlib data that inflates to `size` bytes.
+std::string Deflated(size_t size) {
+  QByteArray packed = qCompress(QByteArray(static_cast<qsizetype>(size), 'z'));
+  return packed.mid(4).toStdString();  // qCompress puts the length first
+}
+
+// Past the limit the request ends in Error, however the body comes: with a
+// length, chunked without one, or compressed.
+TEST(HTTPSocket, MaximumBodySize) {
+  const std::string too_large = "The answer from the server is too large.";
+  struct Row {
+    const char* name;
+    Reply reply;
+    std::optional<std::string> body;  // nullopt: refused as too large
+  };
+  std::string chunked = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n";
+  for (int i = 0; i < 4; ++i) chunked += "190\r\n" + std::string(400, 'c') + "\r\n";
+  chunked += "0\r\n\r\n";
+  std::string declared = "HTTP/1.1 200 OK\r\nContent-Length: 50000000\r\nConnection: close\r\n\r\nxyz";
+  std::vector<Row> rows = {
+      {"at the limit", Reply::Raw(200, std::string(1000, 'a')), std::string(1000, 'a')},
+      {"one byte over", Reply::Raw(500, std::string(1001, 'a')), std::nullopt},
+      {"chunked", Reply::Bytes(chunked), std::nullopt},
+      {"declared length", Reply::Bytes(declared), std::nullopt},
+      {"inflates past it", Reply::Raw(200, Deflated(5000)).With("Content-Encoding", "deflate"), std::nullopt},
+      {"inflates to it", Reply::Raw(200, Deflated(1000)).With("Content-Encoding", "deflate"), std::string(1000, 'z')},
+  };
+  FakeService service;
+  for (auto& row : rows) {
+    service.Enqueue(row.reply);
+    HTTPSocket socket;
+    socket.SetMaximumBodySize(1000);
+    Delivered d = SendAndWait(socket, service.BaseURL() + "/big");
+    if (row.body) {
+      EXPECT_EQ(d.pages, 1) << row.name << ": " << d.error_message;
+      EXPECT_EQ(d.body, row.body) << row.name;
+    } else {
+      EXPECT_EQ(d.errors, 1) << row.name;
+      EXPECT_EQ(d.error_kind, "NetException") << row.name;
+      EXPECT_EQ(d.error_message, too_large) << row.name;
+    }
+  }
+  // Without a limit the same answers are taken whole.
+  service.Enqueue(Reply::Raw(200, Deflated(5000)).With("Content-Encoding", "deflate"));
+  HTTPSocket socket;
+  Delivered d = SendAndWait(socket, service.BaseURL() + "/big");
+  EXPECT_EQ(d.body, std::string(5000, 'z')) << d.error_message;
+}
+
+// A compressed body that cannot be unpacked (not the format it claims, cut
+// short, or a format never offered) says so, instead of arriving empty.
+TEST(HTTPSocket, BrokenAnswersSaySo) {
+  struct Row {
+    Reply reply;
+    std::string message;
+  };
+  std::string cut = Deflated(500);
+  cut.resize(cut.size() - 4);  // no checksum: the stream never ends
+  std::vector<Row> rows = {
+      {Reply::Raw(200, "this is not gzip").With("Content-Encoding", "gzip"),
+       "The answer from the server is damaged: its compressed body cannot be unpacked."},
+      {Reply::Raw(500, "neither is this").With("Content-Encoding", "deflate"),
+       "The answer from the server is damaged: its compressed body cannot be unpacked."},
+      {Reply::Raw(200, cut).With("Content-Encoding", "deflate"),
+       "The answer from the server is damaged: its compressed body cannot be unpacked."},
+      {Reply::Raw(200, "x").With("Content-Encoding", "br"),
+       "The answer from the server is damaged: its compressed body cannot be unpacked."},
+  };
+  FakeService service;
+  for (auto& row : rows) {
+    service.Enqueue(row.reply);
+    HTTPSocket socket;
+    Delivered d = SendAndWait(socket, service.BaseURL() + "/broken");
+    EXPECT_EQ(d.errors, 1) << &row - rows.data() << ": page " << d.status;
+    EXPECT_EQ(d.error_kind, "NetException");
+    EXPECT_EQ(d.error_message, row.message);
+  }
+}
+
+// The proxy is named only when there is one.
+TEST(HTTPSocket, ProxyFailureOnlyWithAProxy) {
+  QTcpServer probe;  // a port that was just free and now has no listener
+  ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+  quint16 port = probe.serverPort();
+  probe.close();
+  QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, "127.0.0.1", port));
+  HTTPSocket socket;
+  Delivered d = SendAndWait(socket, "https://lumetra.invalid/x");
+  QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::NoProxy));
+  EXPECT_EQ(d.error_message, "The proxy server could not be reached.");
 }
 
 // A second Send on the same object aborts the first, which delivers nothing.

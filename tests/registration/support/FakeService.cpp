@@ -94,7 +94,9 @@ const char* Reason(int status) {
     case 308: return "Permanent Redirect";
     case 400: return "Bad Request";
     case 401: return "Unauthorized";
+    case 403: return "Forbidden";
     case 404: return "Not Found";
+    case 407: return "Proxy Authentication Required";
     case 500: return "Internal Server Error";
     case 503: return "Service Unavailable";
     default: return "Status";
@@ -187,6 +189,11 @@ struct FakeService::Impl {
     if (!socket) return;
     if (reply.kind == Reply::Kind::Hang) return;
     if (reply.kind == Reply::Kind::Close) {
+      socket->disconnectFromHost();
+      return;
+    }
+    if (reply.kind == Reply::Kind::Bytes) {
+      socket->write(QByteArray::fromStdString(reply.body.value_or("")));
       socket->disconnectFromHost();
       return;
     }

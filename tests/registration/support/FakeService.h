@@ -19,7 +19,8 @@ namespace fake {
 using Headers = std::vector<std::pair<std::string, std::string>>;
 
 struct Reply {
-  enum class Kind { Answer, Hang, Close };
+  // Bytes: body is written as it is, nothing added (a broken answer).
+  enum class Kind { Answer, Hang, Close, Bytes };
   Kind kind = Kind::Answer;
   int status = 200;
   Headers headers;
@@ -49,6 +50,12 @@ struct Reply {
   static Reply Hang() {
     Reply r;
     r.kind = Kind::Hang;
+    return r;
+  }
+  static Reply Bytes(std::string bytes) {
+    Reply r;
+    r.kind = Kind::Bytes;
+    r.body = std::move(bytes);
     return r;
   }
   static Reply CloseWithoutAnswer() {

@@ -1,0 +1,25 @@
+/* Reads an update feed: RSS 2.0 (rss / channel / item), with the
+   sparkle:version and sparkle:shortVersionString of each item's enclosure
+   or of the item itself, and its link. Names match as the feed writes them
+   (no namespace processing); no external entity is ever resolved. */
+#import <Foundation/Foundation.h>
+
+@class SUAppcastItem;
+
+@interface SUAppcast : NSObject
+{
+  NSMutableArray *items;
+  NSMutableArray *path;       /* names of the open elements */
+  SUAppcastItem *item;        /* the item being read */
+  BOOL itemHasEnclosure;
+  NSMutableString *text;      /* text of the item's child being read */
+  BOOL isRSS;
+}
+/* Reads the feed; NO when the data is not well-formed XML or not an RSS
+   feed. Items without a version are left out. */
+- (BOOL) readData: (NSData *)data;
+/* The items read, in feed order. */
+- (NSArray *) items;
+/* The item with the highest version (the first of equals); nil for none. */
+- (SUAppcastItem *) newestItem;
+@end

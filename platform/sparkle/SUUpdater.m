@@ -1,0 +1,228 @@
+#import "SUUpdater.h"
+#import "SUAppcast.h"
+#import "SUAppcastItem.h"
+#import "SUStandardVersionComparator.h"
+
+/* The host's messages. The class is only looked up by name at run time: a
+   compile-time reference would leave an undefined class symbol in this
+   module, and the bundle would not load. */
+@interface NSObject (LumetraUpdateHostMessages)
++ (void) fetchFeedAtURL: (NSURL *)url forUpdater: (id)updater;
++ (void) showUpdateAlert: (NSDictionary *)alert;
+@end
+
+static SUUpdater *sharedUpdater = nil;
+
+static id InfoValue(NSString *key)
+{
+  id value = [[[NSBundle mainBundle] infoDictionary] objectForKey: key];
+  if (![value isKindOfClass: [NSString class]] || [value length] == 0)
+    return nil;
+  return value;
+}
+
+static NSString *ApplicationName(void)
+{
+  NSString *name = InfoValue(@"CFBundleName");
+  if (name == nil)
+    name = [[[NSBundle mainBundle] executablePath] lastPathComponent];
+  if ([name length] == 0)
+    name = [[NSProcessInfo processInfo] processName];
+  return name;
+}
+
+static NSString *CurrentDisplayVersion(void)
+{
+  NSString *version = InfoValue(@"CFBundleShortVersionString");
+  return version != nil ? version : InfoValue(@"CFBundleVersion");
+}
+
+/* A link is shown only when it is a web address. */
+static BOOL IsWebLink(NSString *link)
+{
+  if (link == nil)
+    return NO;
+  NSURL *url = [NSURL URLWithString: link];
+  NSString *scheme = [[url scheme] lowercaseString];
+  return ([scheme isEqualToString: @"https"] || [scheme isEqualToString: @"http"])
+    && [[url host] length] > 0;
+}
+
+@implementation SUUpdater
+
++ (id) sharedUpdater
+{
+  @synchronized (self)
+    {
+      if (sharedUpdater == nil)
+        sharedUpdater = [[SUUpdater alloc] init];
+    }
+  return sharedUpdater;
+}
+
+- (void) dealloc
+{
+  [feedURL release];
+  [super dealloc];
+}
+
+- (NSURL *) feedURL
+{
+  return feedURL;
+}
+
+- (void) setFeedURL: (NSURL *)url
+{
+  [url retain];
+  [feedURL release];
+  feedURL = url;
+}
+
+- (BOOL) automaticallyChecksForUpdates { return automaticallyChecksForUpdates; }
+- (void) setAutomaticallyChecksForUpdates: (BOOL)flag { automaticallyChecksForUpdates = flag ? YES : NO; }
+- (BOOL) automaticallyDownloadsUpdates { return automaticallyDownloadsUpdates; }
+- (void) setAutomaticallyDownloadsUpdates: (BOOL)flag { automaticallyDownloadsUpdates = flag ? YES : NO; }
+
+- (void) showAlertOfKind: (NSString *)kind title: (NSString *)title text: (NSString *)text
+{
+  Class host = NSClassFromString(@"LumetraUpdateHost");
+  if (host == Nil)
+    {
+      NSLog(@"Software update: no update host to show \"%@\" (%@).", title, kind);
+      return;
+    }
+  [host showUpdateAlert: [NSDictionary dictionaryWithObjectsAndKeys:
+    kind, @"kind", title, @"title", text, @"text", nil]];
+}
+
+- (void) showErrorWithCause: (NSString *)cause
+{
+  [self showAlertOfKind: @"error"
+                  title: @"Update Error"
+                   text: [NSString stringWithFormat:
+    @"The update information could not be retrieved. %@", cause]];
+}
+
+/* Why the feed address cannot be fetched; nil when it can. Only a secure
+   web address is asked: what the feed says is shown to the user. */
+- (NSString *) feedURLProblem
+{
+  if (feedURL == nil)
+    return @"No update feed is set.";
+  NSString *scheme = [[feedURL scheme] lowercaseString];
+  if (![scheme isEqualToString: @"https"] || [[feedURL host] length] == 0)
+    return @"The update feed is not a secure (https) address.";
+  return nil;
+}
+
+- (void) checkForUpdates: (id)sender
+{
+  if (waitingForFeed)
+    return;
+  NSAutoreleasePool *pool = [[NSAutoreleasePool alloc] init];
+  NSString *problem = [self feedURLProblem];
+  if (problem != nil)
+    {
+      [self showErrorWithCause: problem];
+    }
+  else
+    {
+      Class host = NSClassFromString(@"LumetraUpdateHost");
+      if (host == Nil)
+        {
+          NSLog(@"Software update: no update host; the feed was not checked.");
+        }
+      else
+        {
+          waitingForFeed = YES;
+          [host fetchFeedAtURL: feedURL forUpdater: self];
+        }
+    }
+  [pool release];
+}
+
+/* The alert for a feed the server sent; the cause of an error otherwise. */
+- (void) reportFeed: (NSData *)body
+{
+  SUAppcast *appcast = [[[SUAppcast alloc] init] autorelease];
+  if (![appcast readData: body])
+    {
+      [self showErrorWithCause: @"The answer is not an update feed."];
+      return;
+    }
+  SUAppcastItem *newest = [appcast newestItem];
+  if (newest == nil)
+    {
+      [self showErrorWithCause: @"The update feed lists no version."];
+      return;
+    }
+  NSString *current = InfoValue(@"CFBundleVersion");
+  if (current == nil)
+    {
+      [self showErrorWithCause: @"The version of this application is not known."];
+      return;
+    }
+  NSString *name = ApplicationName();
+  NSString *shown = CurrentDisplayVersion();
+  NSComparisonResult order = [[SUStandardVersionComparator defaultComparator]
+    compareVersion: [newest versionString] toVersion: current];
+  if (order == NSOrderedDescending)
+    {
+      NSString *text = [NSString stringWithFormat: @"%@ %@ is available; you have %@.",
+        name, [newest displayVersionString], shown];
+      if (IsWebLink([newest linkString]))
+        text = [text stringByAppendingFormat: @"\n%@", [newest linkString]];
+      [self showAlertOfKind: @"available"
+                      title: [NSString stringWithFormat: @"A new version of %@ is available", name]
+                       text: text];
+    }
+  else
+    {
+      [self showAlertOfKind: @"upToDate"
+                      title: @"You're up to date"
+                       text: [NSString stringWithFormat:
+        @"%@ %@ is the newest version available.", name, shown]];
+    }
+}
+
+- (void) feedFetchDidFinish: (NSDictionary *)answer
+{
+  if (!waitingForFeed)
+    return;
+  waitingForFeed = NO;
+  NSAutoreleasePool *pool = [[NSAutoreleasePool alloc] init];
+  @try
+    {
+      id error = [answer objectForKey: @"error"];
+      id status = [answer objectForKey: @"status"];
+      id body = [answer objectForKey: @"body"];
+      if (error != nil)
+        {
+          [self showErrorWithCause: [error isKindOfClass: [NSString class]]
+            ? error : @"The server could not be reached."];
+        }
+      else if (![status isKindOfClass: [NSNumber class]])
+        {
+          [self showErrorWithCause: @"The server did not answer."];
+        }
+      else if ([status longLongValue] != 200)
+        {
+          [self showErrorWithCause: [NSString stringWithFormat:
+            @"The server answered with status %lld.", [status longLongValue]]];
+        }
+      else
+        {
+          [self reportFeed: [body isKindOfClass: [NSData class]] ? body : nil];
+        }
+    }
+  @catch (NSException *exception)
+    {
+      /* Whatever the feed holds, the check ends in one alert and the
+         application runs on. */
+      NSLog(@"Software update: reading the feed failed: %@", [exception reason]);
+      [self showErrorWithCause: @"The answer is not an update feed."];
+    }
+  [pool release];
+}
+
+@end

@@ -1,0 +1,487 @@
+// The stand-in update framework, driven by message as the update module
+// drives it, with the platform's update host and a loopback feed server.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <chrono>
+#include <QTcpServer>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+#include <string>
+#include <vector>
+
+#include "FakeService.h"
+#include "platform/appkit/AppKit.h"
+#include "platform/appkit/LumetraUpdateHost.h"
+#include "platform/core/DebugLog.h"
+#include "tests/support/EventLoop.h"
+#include "tests/update/UpdateTestSupport.h"
+
+namespace fs = std::filesystem;
+using namespace updatetest;
+using objc::Send;
+
+namespace {
+
+constexpr const char* kFeedPath = "/mac/appcast.xml";
+
+class StandIn : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    old_sink_ = SetDebugLogSink([this](const std::string& line) { log_.push_back(line); });
+    AppKit::RegisterAdditions();
+    updater_ = SharedUpdaterAt(OwnFrameworkPath());
+    ASSERT_NE(updater_, nullptr);
+  }
+  void TearDown() override {
+    CloseAlerts();
+    SetDebugLogSink(old_sink_);
+  }
+
+  void SetFeed(const std::string& url) { Send(updater_, "setFeedURL:", URL(url)); }
+  void Check() { Send(updater_, "checkForUpdates:", nullptr); }
+  QMessageBox* WaitForAlert() {
+    testloop::WaitUntil([] { return !Alerts().empty(); }, 20000);
+    return Alert();
+  }
+  std::vector<std::string> LogLines(const std::string& prefix) const {
+    std::vector<std::string> lines;
+    for (const auto& line : log_)
+      if (line.rfind(prefix, 0) == 0) lines.push_back(line);
+    return lines;
+  }
+
+  id updater_ = nullptr;
+  std::vector<std::string> log_;
+  DebugLogSink old_sink_;
+};
+
+int Compare(const char* a, const char* b) {
+  static id comparator = Send<id>(ClassInBundle(OwnFrameworkPath(), "SUStandardVersionComparator"),
+                                  "defaultComparator");
+  id left = a ? String(a) : nullptr;
+  id right = b ? String(b) : nullptr;
+  return static_cast<int>(Send<objc::NSInteger>(comparator, "compareVersion:toVersion:", left, right));
+}
+
+TEST(VersionComparator, OrdersVersionsPartByPart) {
+  struct Case {
+    const char* a;
+    const char* b;
+    int order;  // -1: a is lower, 0: same, 1: a is higher
+  } cases[] = {
+      {"1.0", "1.0", 0},
+      {"1.0", "1.1", -1},
+      {"1.10", "1.9", 1},                 // by value, not as text
+      {"1.010", "1.9", 1},                // leading zeros dropped
+      {"007", "7", 0},
+      {"2", "10", -1},
+      {"123456789012345678901234567890", "123456789012345678901234567891", -1},  // any length
+      {"99999999999999999999", "100000000000000000000", -1},
+      {"1.0", "1.0.0", 0},                // trailing zero numbers change nothing
+      {"1", "1.0.0.0", 0},
+      {"1.0", "1.0.1", -1},               // a non-zero number: the shorter is lower
+      {"1.0", "1.0b1", 1},                // a word: the shorter is higher
+      {"1.0", "1.0.0b1", 1},
+      {"1.0b1", "1.0b2", -1},
+      {"1.0b2", "1.0rc1", -1},            // words by their bytes
+      {"1.0B", "1.0a", -1},
+      {"1.0a", "1.0ab", -1},
+      {"1.0.1", "1.0a", 1},               // a number ranks above a word
+      {"1-2", "1.2", 0},                  // separators only separate
+      {"1_2+3", "1.2.3", 0},
+      {"1..2", "1.2", 0},
+      {"1.0", "", 1},
+      {"", "", 0},
+      {"alpha", "1", -1},
+      {nullptr, "1", -1},                 // nil counts as ""
+      {nullptr, nullptr, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.a ? c.a : "nil") + " vs " + (c.b ? c.b : "nil"));
+    EXPECT_EQ(Compare(c.a, c.b), c.order);
+    EXPECT_EQ(Compare(c.b, c.a), -c.order);
+  }
+}
+
+struct Read {
+  bool ok;
+  size_t count;
+  std::string newest, shown, link;
+};
+
+Read ReadFeed(const std::string& xml) {
+  Class cls = ClassInBundle(OwnFrameworkPath(), "SUAppcast");
+  id appcast = Send<id>(Send<id>(Send<id>(cls, "alloc"), "init"), "autorelease");
+  id data = Send<id>(ClassNamed("NSData"), "dataWithBytes:length:", static_cast<const void*>(xml.data()),
+                     objc::NSUInteger{xml.size()});
+  Read r;
+  r.ok = Send<objc::BOOL>(appcast, "readData:", data) != objc::NO;
+  r.count = Send<objc::NSUInteger>(Send<id>(appcast, "items"), "count");
+  id newest = Send<id>(appcast, "newestItem");
+  r.newest = Text(Send<id>(newest, "versionString"));
+  r.shown = Text(Send<id>(newest, "displayVersionString"));
+  r.link = Text(Send<id>(newest, "linkString"));
+  return r;
+}
+
+TEST(Appcast, ReadsItemsAsTheFeedWritesThem) {
+  struct Case {
+    const char* what;
+    std::string xml;
+    Read expected;
+  } cases[] = {
+      {"enclosure versions", Feed({Item("12", "1.2", "https://example.invalid/notes")}),
+       {true, 1, "12", "1.2", "https://example.invalid/notes"}},
+      {"highest of several, first of equals",
+       Feed({Item("9", "0.9"), Item("13", "1.3", "https://a.invalid/"), Item("10"), Item("13.0", "other")}),
+       {true, 4, "13", "1.3", "https://a.invalid/"}},
+      {"display version falls back to the version", Feed({Item("14")}), {true, 1, "14", "14", ""}},
+      {"child elements when the enclosure has none",
+       Feed({"<item><sparkle:version>20</sparkle:version><sparkle:shortVersionString> 2.0 "
+             "</sparkle:shortVersionString><link>\n  https://b.invalid/x \n</link></item>"}),
+       {true, 1, "20", "2.0", "https://b.invalid/x"}},
+      {"the enclosure wins over the element",
+       Feed({"<item><sparkle:version>30</sparkle:version><enclosure sparkle:version=\"31\"/></item>"}),
+       {true, 1, "31", "31", ""}},
+      {"items without a version are left out",
+       Feed({Item(""), "<item><title>nothing</title></item>", Item("5")}), {true, 1, "5", "5", ""}},
+      {"names match as written: another prefix is not sparkle",
+       "<rss xmlns:sp=\"http://www.andymatuschak.org/xml-namespaces/sparkle\"><channel>"
+       "<item><enclosure sp:version=\"40\"/></item></channel></rss>",
+       {true, 0, "", "", ""}},
+      {"items outside the channel do not count",
+       "<rss><item><enclosure sparkle:version=\"50\"/></item><channel></channel></rss>", {true, 0, "", "", ""}},
+      {"nested items do not count",
+       "<rss><channel><group><item><enclosure sparkle:version=\"60\"/></item></group></channel></rss>",
+       {true, 0, "", "", ""}},
+      {"not RSS", "<feed><entry><enclosure sparkle:version=\"1\"/></entry></feed>", {false, 0, "", "", ""}},
+      {"not XML", "this is no feed", {false, 0, "", "", ""}},
+      {"cut short", Feed({Item("12")}).substr(0, 150), {false, 0, "", "", ""}},
+      {"empty", "", {false, 0, "", "", ""}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Read r = ReadFeed(c.xml);
+    EXPECT_EQ(r.ok, c.expected.ok);
+    EXPECT_EQ(r.count, c.expected.count);
+    EXPECT_EQ(r.newest, c.expected.newest);
+    EXPECT_EQ(r.shown, c.expected.shown);
+    EXPECT_EQ(r.link, c.expected.link);
+  }
+}
+
+TEST(Appcast, NeverReadsOrExpandsEntities) {
+  fs::path secret = fs::temp_directory_path() / ("lumetra-entity-" + std::to_string(::getpid()));
+  { std::ofstream(secret) << "99"; }
+  Read r = ReadFeed("<?xml version=\"1.0\"?><!DOCTYPE rss [<!ENTITY v SYSTEM \"file://" + secret.string() +
+                    "\">]><rss><channel><item><sparkle:version>1&v;</sparkle:version></item></channel></rss>");
+  fs::remove(secret);
+  EXPECT_NE(r.newest, "199");
+
+  // Nor are nested entities expanded (ten to the twentieth bytes).
+  std::string laughs = "<?xml version=\"1.0\"?><!DOCTYPE rss [<!ENTITY a0 \"ha\">";
+  for (int i = 1; i <= 20; ++i) {
+    laughs += "<!ENTITY a" + std::to_string(i) + " \"";
+    for (int j = 0; j < 10; ++j) laughs += "&a" + std::to_string(i - 1) + ";";
+    laughs += "\">";
+  }
+  laughs += "]><rss><channel><item><sparkle:version>&a20;</sparkle:version></item></channel></rss>";
+  Read nested = ReadFeed(laughs);
+  EXPECT_LT(nested.newest.size(), 1000u);
+}
+
+TEST_F(StandIn, SharedUpdaterIsOneObjectWithPropertiesInMemory) {
+  EXPECT_EQ(Send<id>(ClassInBundle(OwnFrameworkPath(), "SUUpdater"), "sharedUpdater"), updater_);
+  EXPECT_EQ(Send<objc::BOOL>(updater_, "automaticallyChecksForUpdates"), objc::NO);
+  EXPECT_EQ(Send<objc::BOOL>(updater_, "automaticallyDownloadsUpdates"), objc::NO);
+  EXPECT_EQ(Send<id>(updater_, "feedURL"), nullptr);
+
+  Send(updater_, "setAutomaticallyChecksForUpdates:", true);
+  EXPECT_EQ(Send<objc::BOOL>(updater_, "automaticallyChecksForUpdates"), objc::YES);
+  EXPECT_EQ(Send<objc::BOOL>(updater_, "automaticallyDownloadsUpdates"), objc::NO);
+  Send(updater_, "setAutomaticallyDownloadsUpdates:", objc::BOOL{7});
+  EXPECT_EQ(Send<objc::BOOL>(updater_, "automaticallyDownloadsUpdates"), objc::YES);
+  Send(updater_, "setAutomaticallyChecksForUpdates:", false);
+  EXPECT_EQ(Send<objc::BOOL>(updater_, "automaticallyChecksForUpdates"), objc::NO);
+
+  // The URL is retained: it outlives the caller's own reference.
+  id url = Send<id>(Send<id>(ClassNamed("NSURL"), "alloc"), "initWithString:",
+                    String("https://updates.example.invalid/mac/appcast.xml"));
+  objc::NSUInteger before = RetainCount(url);
+  Send(updater_, "setFeedURL:", url);
+  EXPECT_EQ(RetainCount(url), before + 1);
+  Send(url, "release");
+  EXPECT_EQ(Text(Send<id>(Send<id>(updater_, "feedURL"), "absoluteString")),
+            "https://updates.example.invalid/mac/appcast.xml");
+  Send(updater_, "setFeedURL:", nullptr);
+  EXPECT_EQ(Send<id>(updater_, "feedURL"), nullptr);
+  // Nothing checked on its own, nothing shown.
+  testloop::Spin(100);
+  EXPECT_TRUE(Alerts().empty());
+  EXPECT_EQ(AppKit::PendingFeedFetches(), 0u);
+}
+
+struct Outcome {
+  const char* what;
+  fake::Reply reply;
+  std::string kind, title, text;
+};
+
+TEST_F(StandIn, CheckFetchesTheFeedOnceAndShowsOneAlert) {
+  const std::string up = "Lumetra Test 2.5 is the newest version available.";
+  const std::string failed = "The update information could not be retrieved. ";
+  Outcome outcomes[] = {
+      {"newer, with its link", fake::Reply::Raw(200, Feed({Item("251", "2.6", "https://example.invalid/notes")}),
+                                                "application/rss+xml"),
+       "available", "A new version of Lumetra Test is available",
+       "Lumetra Test 2.6 is available; you have 2.5.\nhttps://example.invalid/notes"},
+      {"newer, a link that is no web address is left out",
+       fake::Reply::Raw(200, Feed({Item("300", "", "javascript:alert(1)")}), "application/rss+xml"), "available",
+       "A new version of Lumetra Test is available", "Lumetra Test 300 is available; you have 2.5."},
+      {"newest of several", fake::Reply::Raw(200, Feed({Item("260", "2.6"), Item("270", "2.7"), Item("100")})),
+       "available", "A new version of Lumetra Test is available", "Lumetra Test 2.7 is available; you have 2.5."},
+      {"the same version", fake::Reply::Raw(200, Feed({Item("250", "2.5")})), "upToDate", "You're up to date", up},
+      {"an older version", fake::Reply::Raw(200, Feed({Item("249", "2.4.9")})), "upToDate", "You're up to date",
+       up},
+      {"a pre-release of the same version", fake::Reply::Raw(200, Feed({Item("250b1")})), "upToDate",
+       "You're up to date", up},
+      {"not found", fake::Reply::Raw(404, std::string("<html>gone</html>")), "error", "Update Error",
+       failed + "The server answered with status 404."},
+      {"a redirect is not followed", fake::Reply::Redirect(302, "/elsewhere.xml"), "error", "Update Error",
+       failed + "The server answered with status 302."},
+      {"not a feed", fake::Reply::Raw(200, std::string("<html><body>hello</body></html>")), "error",
+       "Update Error", failed + "The answer is not an update feed."},
+      {"no body", fake::Reply::Raw(200, std::nullopt), "error", "Update Error",
+       failed + "The answer is not an update feed."},
+      {"no version", fake::Reply::Raw(200, Feed({Item("")})), "error", "Update Error",
+       failed + "The update feed lists no version."},
+      {"no answer", fake::Reply::CloseWithoutAnswer(), "error", "Update Error",
+       failed + "The server closed the connection without answering."},
+  };
+  for (auto& o : outcomes) {
+    SCOPED_TRACE(o.what);
+    fake::FakeService feed;
+    feed.Enqueue(o.reply);
+    SetFeed(feed.BaseURL() + kFeedPath);
+    log_.clear();
+    Check();
+    QMessageBox* alert = WaitForAlert();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->property("kind").toString().toStdString(), o.kind);
+    EXPECT_EQ(alert->windowTitle().toStdString(), o.title);
+    EXPECT_EQ(alert->text().toStdString(), o.text);
+    EXPECT_EQ(alert->textFormat(), Qt::PlainText);
+    EXPECT_FALSE(alert->isModal());
+    // One GET of the feed; no enclosure, no link.
+    testloop::Spin(150);
+    ASSERT_EQ(feed.Requests().size(), 1u);
+    EXPECT_EQ(feed.Requests()[0].method, "GET");
+    EXPECT_EQ(feed.Requests()[0].path, kFeedPath);
+    EXPECT_EQ(Alerts().size(), 1u);
+    auto lines = LogLines("Software update: ");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "Software update: " + o.kind + (o.kind == "error" ? ": " + o.text : "."));
+    CloseAlerts();
+  }
+}
+
+TEST_F(StandIn, FailuresOfTheConnectionGiveTheClientsMessage) {
+  const std::string failed = "The update information could not be retrieved. ";
+  {
+    SCOPED_TRACE("refused");
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    uint16_t port = probe.serverPort();
+    probe.close();
+    SetFeed("https://127.0.0.1:" + std::to_string(port) + kFeedPath);
+    Check();
+    QMessageBox* alert = WaitForAlert();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->text().toStdString(), failed + "The server refused the connection.");
+    CloseAlerts();
+  }
+  {
+    SCOPED_TRACE("a certificate the client does not trust");
+    fake::FakeService untrusted(fake::FakeService::Trust::Untrusted);
+    untrusted.Enqueue(fake::Reply::Raw(200, Feed({Item("999")})));
+    SetFeed(untrusted.BaseURL() + kFeedPath);
+    Check();
+    QMessageBox* alert = WaitForAlert();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->property("kind").toString(), "error");
+    EXPECT_EQ(alert->text().toStdString(), failed + "A secure connection to the server could not be made.");
+    CloseAlerts();
+  }
+}
+
+TEST_F(StandIn, TheFeedIsTakenUpToOneMebibyte) {
+  // A feed padded with a comment to exactly the limit, and one byte more.
+  std::string feed_text = Feed({Item("251", "2.6")});
+  std::string padded = feed_text + "<!--" + std::string(AppKit::kMaximumFeedSize - feed_text.size() - 7, 'x') + "-->";
+  ASSERT_EQ(padded.size(), AppKit::kMaximumFeedSize);
+  struct Case {
+    const char* what;
+    std::string body;
+    std::string kind, text;
+  } cases[] = {
+      {"at the limit", padded, "available", "Lumetra Test 2.6 is available; you have 2.5."},
+      {"past it", padded + " ", "error",
+       "The update information could not be retrieved. The answer from the server is too large."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fake::FakeService feed;
+    feed.Enqueue(fake::Reply::Raw(200, c.body, "application/rss+xml"));
+    SetFeed(feed.BaseURL() + kFeedPath);
+    Check();
+    QMessageBox* alert = WaitForAlert();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->property("kind").toString().toStdString(), c.kind);
+    EXPECT_EQ(alert->text().toStdString(), c.text);
+    CloseAlerts();
+  }
+}
+
+TEST_F(StandIn, OnlyASecureFeedAddressIsFetched) {
+  const std::string failed = "The update information could not be retrieved. ";
+  struct Case {
+    const char* what;
+    bool set;
+    std::string url;
+    std::string cause;
+  } cases[] = {
+      {"no feed", false, "", "No update feed is set."},
+      {"plain http", true, "http://127.0.0.1:9/mac/appcast.xml", "The update feed is not a secure (https) address."},
+      {"a file", true, "file:///etc/passwd", "The update feed is not a secure (https) address."},
+      {"no host", true, "https:///mac/appcast.xml", "The update feed is not a secure (https) address."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Send(updater_, "setFeedURL:", c.set ? URL(c.url) : nullptr);
+    Check();
+    // Said at once; nothing goes to the network.
+    EXPECT_EQ(AppKit::PendingFeedFetches(), 0u);
+    QMessageBox* alert = WaitForAlert();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->property("kind").toString(), "error");
+    EXPECT_EQ(alert->text().toStdString(), failed + c.cause);
+    CloseAlerts();
+  }
+}
+
+TEST_F(StandIn, ACheckWhileOneWaitsDoesNothing) {
+  fake::FakeService feed;
+  feed.Enqueue(fake::Reply::Raw(200, Feed({Item("250")})).After(std::chrono::milliseconds(600)));
+  feed.Enqueue(fake::Reply::Raw(200, Feed({Item("251")})));
+  SetFeed(feed.BaseURL() + kFeedPath);
+  objc::NSUInteger before = RetainCount(updater_);
+  Check();
+  Check();
+  Check();
+  // Held until it has had its answer.
+  EXPECT_EQ(RetainCount(updater_), before + 1);
+  EXPECT_EQ(AppKit::PendingFeedFetches(), 1u);
+  QMessageBox* alert = WaitForAlert();
+  ASSERT_NE(alert, nullptr);
+  EXPECT_EQ(alert->property("kind").toString(), "upToDate");
+  testloop::Spin(200);
+  EXPECT_EQ(feed.Requests().size(), 1u);
+  EXPECT_EQ(RetainCount(updater_), before);
+  EXPECT_EQ(AppKit::PendingFeedFetches(), 0u);
+
+  // Once answered, the next check asks again; its alert replaces the open one.
+  Check();
+  ASSERT_TRUE(testloop::WaitUntil([&] { return Alert() && Alert()->property("kind") == "available"; }, 20000));
+  EXPECT_EQ(feed.Requests().size(), 2u);
+  EXPECT_EQ(Alerts().size(), 1u);
+}
+
+TEST_F(StandIn, AFetchUnderWayWhenTheRunEndsIsDropped) {
+  fake::FakeService feed;
+  feed.Enqueue(fake::Reply::Hang());
+  SetFeed(feed.BaseURL() + kFeedPath);
+  objc::NSUInteger before = RetainCount(updater_);
+  Check();
+  ASSERT_TRUE(testloop::WaitUntil([&] { return feed.Requests().size() == 1; }, 20000));
+  EXPECT_EQ(AppKit::PendingFeedFetches(), 1u);
+  // What the end of the run announces.
+  QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit", Qt::DirectConnection);
+  EXPECT_EQ(AppKit::PendingFeedFetches(), 0u);
+  EXPECT_EQ(RetainCount(updater_), before);
+  testloop::Spin(300);
+  EXPECT_TRUE(Alerts().empty());
+}
+
+TEST(StandInWithoutHost, OnlyLogsAndStaysUsable) {
+  // No host registered in this process yet: the framework only writes a line.
+  id updater = SharedUpdaterAt(OwnFrameworkPath());
+  ASSERT_NE(updater, nullptr);
+  ASSERT_EQ(ClassNamed("LumetraUpdateHost"), nullptr);
+  fake::FakeService feed;
+  feed.Enqueue(fake::Reply::Raw(200, Feed({Item("251")})));
+  Send(updater, "setFeedURL:", URL(feed.BaseURL() + kFeedPath));
+  Send(updater, "checkForUpdates:", nullptr);
+  testloop::Spin(200);
+  EXPECT_TRUE(Alerts().empty());
+  EXPECT_TRUE(feed.Requests().empty());
+
+  // Not left waiting: with a host, the next check goes out.
+  AppKit::RegisterAdditions();
+  Send(updater, "checkForUpdates:", nullptr);
+  ASSERT_TRUE(testloop::WaitUntil([] { return Alert() != nullptr; }, 20000));
+  EXPECT_EQ(feed.Requests().size(), 1u);
+  CloseAlerts();
+}
+
+TEST_F(StandIn, AlertReplacesTheOpenOneAndLogsOneLine) {
+  AppKit::ShowUpdateAlert("upToDate", "First", "one");
+  AppKit::ShowUpdateAlert("error", "Update Error", "Something <b>failed</b>.\nSecond line");
+  testloop::Spin(50);
+  QMessageBox* alert = Alert();
+  ASSERT_NE(alert, nullptr);
+  EXPECT_EQ(alert->property("kind").toString(), "error");
+  EXPECT_EQ(alert->windowTitle(), "Update Error");
+  EXPECT_EQ(alert->text(), "Something <b>failed</b>.\nSecond line");
+  EXPECT_EQ(alert->textFormat(), Qt::PlainText);
+  EXPECT_EQ(alert->windowModality(), Qt::NonModal);
+  EXPECT_EQ(LogLines("Software update: "),
+            (std::vector<std::string>{"Software update: upToDate.",
+                                      "Software update: error: Something <b>failed</b>.\nSecond line"}));
+
+  // Also reachable by message, as the framework sends it.
+  id alert_info = Send<id>(ClassNamed("NSMutableDictionary"), "dictionary");
+  Send(alert_info, "setObject:forKey:", String("available"), String("kind"));
+  Send(alert_info, "setObject:forKey:", String("New"), String("title"));
+  Send(alert_info, "setObject:forKey:", String("Text"), String("text"));
+  Send(ClassNamed("LumetraUpdateHost"), "showUpdateAlert:", alert_info);
+  testloop::Spin(50);
+  ASSERT_NE(Alert(), nullptr);
+  EXPECT_EQ(Alert()->windowTitle(), "New");
+  EXPECT_EQ(Alert()->property("kind").toString(), "available");
+}
+
+TEST(ClientBundle, CarriesTheFrameworkAsGNUstepLoadsIt) {
+  const char* bundle = getenv("LUMETRA_BUNDLE_DIR");
+  ASSERT_NE(bundle, nullptr);
+  fs::path framework = fs::path(bundle) / "PrivateFrameworks" / "Sparkle.framework";
+  EXPECT_TRUE(fs::is_regular_file(framework / "Versions" / "A" / "Sparkle"));
+  EXPECT_EQ(fs::read_symlink(framework / "Versions" / "Current"), "A");
+  EXPECT_EQ(fs::read_symlink(framework / "Resources"), "Versions/Current/Resources");
+  id found = BundleAt(framework.string());
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(Text(Send<id>(found, "bundleIdentifier")), "org.sparkle-project.Sparkle");
+  Class cls = Send<Class>(found, "classNamed:", String("SUUpdater"));
+  ASSERT_NE(cls, nullptr);
+  EXPECT_EQ(Send<Class>(found, "principalClass"), cls);
+  EXPECT_NE(Send<id>(cls, "sharedUpdater"), nullptr);
+
+  // The client's own Info carries the About panel's copyright line.
+  id client = BundleAt(bundle);
+  id copyright = Send<id>(Send<id>(client, "infoDictionary"), "objectForKey:", String("NSHumanReadableCopyright"));
+  EXPECT_FALSE(Text(copyright).empty());
+}
+
+}  // namespace
