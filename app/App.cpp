@@ -5,6 +5,7 @@
 #include "app/MainMenuBar.h"
 #include "app/QLXEntryPoint.h"
 #include "platform/framework/Window.h"
+#include "registration/RegisterSetupWindow.h"
 #include "update/Sparkle.h"
 
 App* App::Instance() { return dynamic_cast<App*>(Application::Instance()); }
@@ -29,10 +30,7 @@ bool App::Event_UnhandledException(RuntimeException&) { return false; }
 bool App::_EditAboutQuorvLumetra_Action() { return false; }
 bool App::_EditCheckForUpdates_Action() { return false; }
 
-void ShowRegistrationWizard() {
-  // The registration wizard opens here once it exists; until then an
-  // unregistered start shows no window.
-}
+void ShowRegistrationWizard() { RegisterSetupWindow::Instance()->Show(); }
 
 App& EarlyStartup() {
   Framework::EnableHiDPI();

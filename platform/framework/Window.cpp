@@ -286,7 +286,7 @@ void Window::ShowAsSheet(Window* parent) {
     top_->setWindowModality(Qt::WindowModal);
     QRect pg = parent->top_->geometry();
     top_->move(pg.x() + std::max(0, (pg.width() - top_->width()) / 2),
-               pg.y() + std::max(0, (pg.height() - top_->height()) / 3));
+               pg.y() + std::max(0, (pg.height() - top_->height()) / 2));
   }
   top_->show();
   Raise(top_);

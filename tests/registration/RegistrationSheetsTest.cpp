@@ -1,0 +1,2 @@
+// The registering sheet and the two error sheets on their own.
+#include <gtest/gtest.h>
