@@ -1,7 +1,10 @@
 // The registration wizard, driven end to end against the fake service.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QFontInfo>
 #include <QLineEdit>
 #include <QTest>
@@ -20,16 +23,94 @@
 
 using namespace std::chrono_literals;
 using namespace wizard_test;
+using fake::Reply;
 
 namespace {
+
+std::shared_ptr<RegisterSetupWindow> Wizard() { return Window::FindOpen<RegisterSetupWindow>(); }
+std::shared_ptr<RegisterWindow> Registering() { return Window::FindOpen<RegisterWindow>(); }
+std::shared_ptr<RegisterErrorWindow> ErrorSheet() { return Window::FindOpen<RegisterErrorWindow>(); }
+std::shared_ptr<CredsUserNamePasswordErrorWindow> CredsSheet() {
+  return Window::FindOpen<CredsUserNamePasswordErrorWindow>();
+}
+bool OnPage(int page) {
+  auto w = Wizard();
+  return w && w->PagePanel1()->Value() == page;
+}
+bool SheetOnPage(int page) {
+  auto s = Registering();
+  return s && s->PagePanel1()->Value() == page;
+}
+// A condition that holds once the time has passed since it was first asked.
+Script::Condition After(int ms) {
+  auto started = std::make_shared<std::optional<QDeadlineTimer>>();
+  return [started, ms] {
+    if (!*started) *started = QDeadlineTimer(ms);
+    return (*started)->hasExpired();
+  };
+}
+
+constexpr const char* kUser = " admin ";
+constexpr const char* kPassword = "p@ss w\xC3\xB6rd";
 
 class WizardTest : public WizardFixture {
  protected:
   std::shared_ptr<RegisterSetupWindow> OpenWizard() {
     App::Instance()->Event_Open();
-    auto w = Window::FindOpen<RegisterSetupWindow>();
+    auto w = Wizard();
     EXPECT_NE(w, nullptr);
     return w;
+  }
+  void TearDown() override {
+    // Nothing a row did may leak the credentials into the log.
+    ExpectNotLogged("admin");
+    ExpectNotLogged("p@ss");
+    WizardFixture::TearDown();
+  }
+  void ExpectNothingStored() {
+    EXPECT_EQ(QLXEntryPoint::Value(), "");
+  }
+  void RunScript(Script& script, Script::Action start = [] { App::Instance()->Event_Open(); }) {
+    bool ok = script.Run(std::move(start));
+    EXPECT_TRUE(ok) << "timed out waiting at: " << script.failed_step;
+  }
+  // Script steps from the start to the code road's registering sheet.
+  void CodeRoad(Script& script, const std::string& code) {
+    script.Then("home page", [] { return OnPage(0); },
+                [] { Click(*Wizard()->HomeGoToRegistrationMethodPanelPsshButton()); });
+    script.Then("code page", [] { return OnPage(3); }, [code] {
+      Type(Wizard()->CodeField()->NativeWidget(), code);
+      Click(*Wizard()->CodeRegisterPushButton());
+    });
+  }
+  // From the start to the pods page with the three pods.
+  void CredsRoadToPods(Script& script) {
+    script.Then("home page", [] { return OnPage(0); }, [] {
+      Click(*Wizard()->HomeCredsRegRadioButtonLabel());
+      EXPECT_TRUE(Wizard()->RegistrationMethodRadioButton(1)->Value());
+      Click(*Wizard()->HomeGoToRegistrationMethodPanelPsshButton());
+    });
+    script.Then("credentials page", [] { return OnPage(1); }, [] {
+      Type(Wizard()->CredsAdminUserNameField()->NativeWidget(), kUser);
+      Type(Wizard()->CredsPasswordField()->NativeWidget(), kPassword);
+      Click(*Wizard()->CredsNextPushButton());
+    });
+  }
+  static Reply ThreePods() {
+    return Reply::Json(200, R"({"pods":[{"name":"North","zkpod_sn":11},)"
+                            R"({"name":"South","zkpod_sn":9007199254740993},{"name":"North","zkpod_sn":12}]})");
+  }
+  // Play on the success page opened the content window at the page.
+  void ExpectPlayed(const PageServer& pages, const std::string& page) {
+    auto game = Window::FindOpen<GameWindow>();
+    ASSERT_NE(game, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return !game->IsFirstLoad; }));
+    EXPECT_TRUE(game->FullScreen());
+    EXPECT_EQ(pages.Hits("/fast"), 1);
+    EXPECT_EQ(LogLines("Loading URL"), std::vector<std::string>{"Loading URL " + page + "."});
+    EXPECT_EQ(Wizard(), nullptr) << "the wizard closed";
+    EXPECT_EQ(Framework::RequestedExitCode(), -1) << "no quit";
+    EXPECT_EQ(QLXEntryPoint::Value(), page);
   }
 };
 
@@ -91,10 +172,231 @@ TEST_F(WizardTest, FirstSight) {
   EXPECT_EQ(w->socket, nullptr);
   EXPECT_EQ(Framework::RequestedExitCode(), -1);
   Screenshot(*w, "wizard-0-home");
-  for (int page : {1, 2, 3}) {
-    w->PagePanel1()->SetValue(page);
-    Screenshot(*w, "look-" + std::to_string(page));
+}
+
+
+// ---- roads
+
+TEST_F(WizardTest, CodeRoadThenPlayOpensTheContentWindow) {
+  PageServer pages;
+  std::string page = pages.URL("/fast");
+  service->Enqueue(Reply::Json(201, R"({"entry_point":")" + page + R"("})"));
+  std::string stored_at_success;
+  Script script;
+  CodeRoad(script, " AB-12 cd ");
+  script.Then("success page", [] { return SheetOnPage(1); }, [&] {
+    stored_at_success = QLXEntryPoint::Value();
+    Click(*Registering()->PlayPushButton());
+  });
+  script.Then("content window", [] { return Window::FindOpen<GameWindow>() != nullptr; }, [] {});
+  RunScript(script);
+  EXPECT_EQ(stored_at_success, page);
+  ExpectPlayed(pages, page);
+  ASSERT_EQ(Paths(), std::vector<std::string>{std::string("POST ") + RegistrationService::kValidateCodePath});
+  const JSONObject& body = service->Requests()[0].json->AsObject();
+  EXPECT_EQ(body.Value("code").AsString(), " AB-12 cd ") << "sent as typed";
+  EXPECT_EQ(body.Value("platform_sn").AsInt64(), 2);
+  EXPECT_EQ(LogLines("POST"), std::vector<std::string>{StatusLine(RegistrationService::kValidateCodePath, 201)});
+}
+
+TEST_F(WizardTest, CredentialsRoadThenPlaySendsTheChosenPodExactly) {
+  PageServer pages;
+  std::string page = pages.URL("/fast");
+  service->Enqueue(ThreePods());
+  service->Enqueue(Reply::Json(201, R"({"links":{"entry_point":")" + page + R"("}})"));
+  Script script;
+  CredsRoadToPods(script);
+  script.Then("pods page", [] { return OnPage(2); }, [] {
+    auto w = Wizard();
+    EXPECT_EQ(w->PodsAvailablePodsMenu()->ListIndex(), -1);
+    Screenshot(*w, "wizard-2-pods");
+    w->PodsAvailablePodsMenu()->SetListIndex(1);
+    QTest::keyClicks(w->CredsDeviceDescriptionTextField()->NativeWidget(), "Bill's iMac");
+    Click(*w->CredsRegisterPushButton());
+  });
+  script.Then("success page", [] { return SheetOnPage(1); }, [] { Click(*Registering()->PlayPushButton()); });
+  script.Then("content window", [] { return Window::FindOpen<GameWindow>() != nullptr; }, [] {});
+  RunScript(script);
+  ExpectPlayed(pages, page);
+  ASSERT_EQ(Paths(), (std::vector<std::string>{"POST /devices/pods", std::string("POST ") + RegistrationService::kRegisterPath}));
+  const JSONObject& pods = service->Requests()[0].json->AsObject();
+  EXPECT_EQ(pods.Members().size(), 2u);
+  EXPECT_EQ(pods.Value("username").AsString(), kUser);
+  EXPECT_EQ(pods.Value("password").AsString(), kPassword);
+  const JSONObject& reg = service->Requests()[1].json->AsObject();
+  EXPECT_EQ(reg.Value("zkpod_sn").AsInt64(), 9007199254740993LL);
+  EXPECT_EQ(reg.Value("description").AsString(), "Bill's iMac");
+  EXPECT_EQ(LogLines("POST"), (std::vector<std::string>{StatusLine("/devices/pods", 200),
+                                                        StatusLine(RegistrationService::kRegisterPath, 201)}));
+}
+
+TEST_F(WizardTest, CodeRoadThenQuitStoresAndQuitsAndTheNextStartPlays) {
+  PageServer pages;
+  std::string page = pages.URL("/fast");
+  service->Enqueue(Reply::Json(201, R"({"entry_point":")" + page + R"("})"));
+  Script script;
+  CodeRoad(script, "AB-12");
+  script.Then("success page", [] { return SheetOnPage(1); }, [] { Click(*Registering()->QuitPushButton()); });
+  script.Then("wizard closed", [] { return Wizard() == nullptr; }, [] {});
+  RunScript(script);
+  EXPECT_EQ(QLXEntryPoint::Value(), page);
+  EXPECT_EQ(Framework::RequestedExitCode(), 0);
+  EXPECT_EQ(Window::FindOpen<GameWindow>(), nullptr);
+  Framework::ResetRequestedExitCode();
+  App::Instance()->Event_Open();
+  EXPECT_EQ(Wizard(), nullptr);
+  auto game = Window::FindOpen<GameWindow>();
+  ASSERT_NE(game, nullptr);
+  EXPECT_EQ(LogLines("Loading URL"), std::vector<std::string>{"Loading URL " + page + "."});
+  EXPECT_EQ(service->Requests().size(), 1u);
+}
+
+TEST_F(WizardTest, CodeRoadInvalidCodeThenCancelKeepsTheCode) {
+  service->Enqueue(Reply::Json(400, R"({"error":"invalid code"})"));
+  std::string failure;
+  Script script;
+  CodeRoad(script, "AB-12");
+  script.Then("failure page", [] { return SheetOnPage(2); }, [&] {
+    failure = Registering()->RegisteringErrorMessage()->Text();
+    Screenshot(*Registering(), "registering-2-failed-over-wizard", Wizard().get());
+    Click(*Registering()->CancelPushButton());
+  });
+  script.Then("sheet closed", [] { return Registering() == nullptr; }, [] {});
+  RunScript(script);
+  EXPECT_EQ(failure, RegistrationService::kInvalidCodeText);
+  ASSERT_NE(Wizard(), nullptr);
+  EXPECT_EQ(Wizard()->PagePanel1()->Value(), 3);
+  EXPECT_EQ(Wizard()->CodeField()->Text(), "AB-12");
+  EXPECT_EQ(Framework::RequestedExitCode(), -1);
+  ExpectNothingStored();
+  EXPECT_EQ(service->Requests().size(), 1u);
+}
+
+TEST_F(WizardTest, CodeRoadServerErrorThenTryAgainThenPlay) {
+  PageServer pages;
+  std::string page = pages.URL("/fast");
+  service->Enqueue(Reply::Json(500, R"({"error_code":17})"));
+  service->Enqueue(Reply::Json(201, R"({"entry_point":")" + page + R"("})").After(200ms));
+  std::string failure;
+  int progress_before_second = -1;
+  size_t requests_at_try_again = 0;
+  int results = 0;
+  Script script;
+  CodeRoad(script, "AB-12");
+  script.Then("failure page", [] { return SheetOnPage(2); }, [&] {
+    auto sheet = Registering();
+    failure = sheet->RegisteringErrorMessage()->Text();
+    sheet->PagePanel1()->Change.AddHandler([&](PagePanel& p) { results += p.Value() != 0; });
+    Click(*sheet->TryAgainButton());
+    progress_before_second = int(sheet->PagePanel1()->Value());
+    requests_at_try_again = service->Requests().size();
+  });
+  script.Then("success page", [] { return SheetOnPage(1); }, [] { Click(*Registering()->PlayPushButton()); });
+  script.Then("content window", [] { return Window::FindOpen<GameWindow>() != nullptr; }, [] {});
+  RunScript(script);
+  EXPECT_EQ(failure, std::string(RegistrationService::kRegistrationFailureText) + "(500 / 17)");
+  EXPECT_EQ(progress_before_second, 0);
+  EXPECT_EQ(requests_at_try_again, 1u);
+  EXPECT_EQ(results, 1);
+  EXPECT_EQ(service->Requests().size(), 2u);
+  ExpectPlayed(pages, page);
+  EXPECT_EQ(LogLines("POST"), (std::vector<std::string>{StatusLine(RegistrationService::kValidateCodePath, 500),
+                                                        StatusLine(RegistrationService::kValidateCodePath, 201)}));
+}
+
+TEST_F(WizardTest, CredentialsRoadServerErrorThenCancelKeepsPodAndDescription) {
+  service->Enqueue(ThreePods());
+  service->Enqueue(Reply::Json(500, "{}"));
+  std::string failure;
+  Script script;
+  CredsRoadToPods(script);
+  script.Then("pods page", [] { return OnPage(2); }, [] {
+    auto w = Wizard();
+    w->PodsAvailablePodsMenu()->SetListIndex(2);
+    w->CredsDeviceDescriptionTextField()->SetText("Desk");
+    w->CredsRegisterPushButton()->Push();
+  });
+  script.Then("failure page", [] { return SheetOnPage(2); }, [&] {
+    failure = Registering()->RegisteringErrorMessage()->Text();
+    Click(*Registering()->CancelPushButton());
+  });
+  script.Then("sheet closed", [] { return Registering() == nullptr; }, [] {});
+  RunScript(script);
+  EXPECT_EQ(failure, std::string(RegistrationService::kRegistrationFailureText) + "(500)");
+  auto w = Wizard();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->PagePanel1()->Value(), 2);
+  EXPECT_EQ(w->PodsAvailablePodsMenu()->ListIndex(), 2);
+  EXPECT_EQ(w->CredsDeviceDescriptionTextField()->Text(), "Desk");
+  ExpectNothingStored();
+  EXPECT_EQ(service->Requests().size(), 2u);
+  EXPECT_EQ(service->Requests()[1].json->AsObject().Value("zkpod_sn").AsInt64(), 12);
+}
+
+TEST_F(WizardTest, CodeRoadNetworkFailuresShowTheClientsMessage) {
+  fake::FakeService untrusted(fake::FakeService::Trust::Untrusted);
+  struct Case {
+    const char* what;
+    std::string base;
+    const char* message;
+  } cases[] = {
+      {"refused", "https://127.0.0.1:" + std::to_string(PageServer::RefusedPort()), "The server refused the connection."},
+      {"untrusted", untrusted.BaseURL(), "A secure connection to the server could not be made."},
+      {"hang", service->BaseURL(), "The server did not answer."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    log_.clear();
+    RegistrationService::SetBaseURLForTesting(c.base);
+    if (std::string(c.what) == "hang") {
+      HTTPSocket::SetTimeoutForTesting(300ms);
+      service->Enqueue(Reply::Hang());
+    }
+    std::string failure;
+    Script script;
+    CodeRoad(script, "AB-12");
+    script.Then("failure page", [] { return SheetOnPage(2); }, [&] {
+      failure = Registering()->RegisteringErrorMessage()->Text();
+      Click(*Registering()->CancelPushButton());
+    });
+    script.Then("sheet closed", [] { return Registering() == nullptr; }, [] {});
+    RunScript(script);
+    EXPECT_EQ(failure, c.message);
+    EXPECT_EQ(log_, std::vector<std::string>{c.message});
+    EXPECT_TRUE(OnPage(3));
+    ExpectNothingStored();
+    CloseAllWindows();
+    Framework::ResetRequestedExitCode();
   }
+}
+
+TEST_F(WizardTest, TheCloseBoxQuitsOnEveryPageAndALatePodsAnswerChangesNothing) {
+  for (int page : {0, 1, 2, 3, -1}) {
+    SCOPED_TRACE(page);
+    Framework::ResetRequestedExitCode();
+    auto w = OpenWizard();
+    ASSERT_NE(w, nullptr);
+    if (page >= 0) {
+      w->PagePanel1()->SetValue(page);
+    } else {
+      // Page 1 with a pods request under way.
+      service->Enqueue(ThreePods().After(300ms));
+      w->PagePanel1()->SetValue(1);
+      w->CredsAdminUserNameField()->SetText("root");
+      w->CredsPasswordField()->SetText("pw");
+      w->CredsNextPushButton()->Push();
+      ASSERT_TRUE(WaitUntil([&] { return service->Requests().size() == 1; }));
+    }
+    w->NativeWidget()->close();
+    EXPECT_FALSE(w->IsOpen());
+    EXPECT_EQ(Framework::RequestedExitCode(), 0);
+    w.reset();
+    Spin(page < 0 ? 600 : 20);
+    EXPECT_TRUE(Window::OpenWindows().empty()) << "no sheet came";
+    EXPECT_EQ(Wizard(), nullptr);
+  }
+  EXPECT_EQ(service->Requests().size(), 1u);
+  ExpectNothingStored();
 }
 
 }  // namespace

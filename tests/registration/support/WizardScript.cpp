@@ -69,6 +69,15 @@ void Click(const Control& control) {
   QTest::mouseClick(top->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
 }
 
+void Type(QWidget* widget, const std::string& utf8) {
+  for (QChar ch : QString::fromStdString(utf8)) {
+    if (ch.unicode() < 128)
+      QTest::keyClick(widget, char(ch.unicode()));
+    else
+      QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+  }
+}
+
 void PressKey(Window& window, int key) {
   QWidget* top = window.NativeWidget();
   QWidget* target = top->focusWidget() ? top->focusWidget() : top;
@@ -89,6 +98,9 @@ void Screenshot(const Window& window, const std::string& name, const Window* own
     QPainter p(&under);
     QPoint offset = window.NativeWidget()->geometry().topLeft() - owner->NativeWidget()->geometry().topLeft();
     p.drawPixmap(offset, picture);
+    // The window manager's frame, so that a white sheet stands out.
+    p.setPen(QColor(0x99, 0x99, 0x99));
+    p.drawRect(QRect(offset, window.NativeWidget()->size()).adjusted(-1, -1, 0, 0));
     p.end();
     picture = under;
   }

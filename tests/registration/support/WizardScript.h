@@ -40,6 +40,8 @@ class Script {
 // Clicks the control's centre through its window's QWindow, the road that
 // Qt's modal check guards.
 void Click(const Control& control);
+// Types the text into the widget, key by key (letters beyond ASCII too).
+void Type(QWidget* widget, const std::string& utf8);
 // Return or Escape to the active window's focus.
 void PressKey(Window& window, int key);
 // The window's top-level is the active window.
