@@ -399,4 +399,205 @@ TEST_F(WizardTest, TheCloseBoxQuitsOnEveryPageAndALatePodsAnswerChangesNothing) 
   ExpectNothingStored();
 }
 
+
+// ---- pods answers
+
+struct PodsOutcome {
+  std::vector<std::string> log;
+  int64_t page = -1;
+  std::string sheet;  // "", "creds", "message" or "status"
+  std::string text;   // the sheet's message
+  std::vector<std::string> values;  // status, error code, request id, as shown
+  bool rows_shown = false;
+  std::vector<std::pair<std::string, int64_t>> rows;
+  int64_t list_index = -2;
+  std::string user, password;
+};
+
+class PodsAnswers : public WizardTest {
+ protected:
+  // Page 1 with both fields filled, Next, the answer; a sheet is read and
+  // closed with OK.
+  PodsOutcome Run(std::vector<Reply> replies) {
+    auto w = OpenWizard();
+    PodsOutcome o;
+    if (!w) return o;
+    w->PagePanel1()->SetValue(1);
+    w->CredsAdminUserNameField()->SetText(kUser);
+    w->CredsPasswordField()->SetText(kPassword);
+    for (auto& r : replies) service->Enqueue(r);
+    log_.clear();
+    Script script;
+    script.Then("an answer", [] { return ErrorSheet() || CredsSheet() || OnPage(2); }, [&o] {
+      if (auto creds = CredsSheet()) {
+        o.sheet = "creds";
+        o.text = creds->ErrorText()->Text();
+        creds->OKPushButton()->Push();
+      } else if (auto error = ErrorSheet()) {
+        o.text = error->ErrorText()->Text();
+        o.rows_shown = Shown(*error->StatusCodeValue()) && Shown(*error->RequestIDValue());
+        o.sheet = o.rows_shown ? "status" : "message";
+        if (o.rows_shown)
+          o.values = {error->StatusCodeValue()->Text(), error->ErrorCodeValue()->Text(),
+                      error->RequestIDValue()->Text()};
+        error->OKPushButton()->Push();
+      }
+    });
+    script.Then("the sheet closed", [] { return !ErrorSheet() && !CredsSheet(); }, [] {});
+    RunScript(script, [w] { w->CredsNextPushButton()->Push(); });
+    o.log = log_;
+    o.page = w->PagePanel1()->Value();
+    PopupMenu* menu = w->PodsAvailablePodsMenu();
+    for (int64_t i = 0; i < menu->ListCount(); ++i) o.rows.emplace_back(menu->List(i), menu->RowTag(i));
+    o.list_index = menu->ListIndex();
+    o.user = w->CredsAdminUserNameField()->Text();
+    o.password = w->CredsPasswordField()->Text();
+    CloseAllWindows();
+    Framework::ResetRequestedExitCode();
+    return o;
+  }
+};
+
+TEST_F(PodsAnswers, EachAnswerLeadsToItsPageOrSheet) {
+  using Rows = std::vector<std::pair<std::string, int64_t>>;
+  const Rows untouched = {{"None Selected", 0}};
+  const std::string status_line = "POST " + service->BaseURL() + "/devices/pods returned status code ";
+  const std::string invalid = RegistrationService::kInvalidPodsJSONLine;
+  const std::string network = RegistrationService::kNetworkErrorText;
+  const std::string bad_bytes = "\xFF\xFE{}";
+  const std::string html = "<html><body>Unauthorized</body></html>";
+  const std::string creds_text = "Oops! There is no User Profile with that username and password. Please try again.";
+  const std::string fixed = "An error occurred while registering your device.  Please try again.";
+  struct Case {
+    const char* what;
+    Reply reply;
+    std::vector<std::string> log_after;  // after the status line
+    int64_t page;
+    std::string sheet;
+    std::vector<std::string> values;
+    Rows rows;
+  } cases[] = {
+      {"a list", ThreePods(), {}, 2, "", {}, {{"North", 11}, {"South", 9007199254740993LL}, {"North", 12}}},
+      {"an empty list", Reply::Json(200, R"({"pods":[]})"), {}, 2, "", {}, {}},
+      {"200, not JSON", Reply::Raw(200, html), {invalid}, 1, "message", {}, untouched},
+      {"200, no pods", Reply::Json(200, "{}"), {}, 1, "message", {}, untouched},
+      {"200, pods not an array", Reply::Json(200, R"({"pods":{}})"), {}, 1, "message", {}, untouched},
+      {"200, an element not an object", Reply::Json(200, R"({"pods":[1]})"), {}, 1, "message", {}, untouched},
+      {"200, a name not text", Reply::Json(200, R"({"pods":[{"name":5,"zkpod_sn":1}]})"), {}, 1, "message", {}, untouched},
+      {"200, no serial number", Reply::Json(200, R"({"pods":[{"name":"A"}]})"), {}, 1, "message", {}, untouched},
+      {"200, serial number as text", Reply::Json(200, R"({"pods":[{"name":"A","zkpod_sn":"12"}]})"), {}, 1, "message", {}, untouched},
+      {"200, serial number 1.5", Reply::Json(200, R"({"pods":[{"name":"A","zkpod_sn":1.5}]})"), {}, 1, "message", {}, untouched},
+      {"200, serial number 2^64", Reply::Json(200, R"({"pods":[{"name":"A","zkpod_sn":18446744073709551616}]})"), {}, 1, "message", {}, untouched},
+      {"200, a good pod then a bad one", Reply::Json(200, R"({"pods":[{"name":"A","zkpod_sn":1},{"name":"B"}]})"), {}, 1, "message", {}, untouched},
+      {"200, not UTF-8", Reply::Raw(200, bad_bytes, "application/json"), {}, 1, "message", {}, untouched},
+      {"401, an object", Reply::Json(401, R"({"error":"unauthorized"})"), {}, 1, "creds", {}, untouched},
+      {"401, no body", Reply::Raw(401, std::nullopt), {}, 1, "creds", {}, untouched},
+      {"401, HTML", Reply::Raw(401, html), {invalid}, 1, "creds", {}, untouched},
+      {"401, an array", Reply::Json(401, "[]"), {}, 1, "creds", {}, untouched},
+      {"401, text", Reply::Json(401, R"("Unauthorized")"), {}, 1, "creds", {}, untouched},
+      {"401, not UTF-8", Reply::Raw(401, bad_bytes, "application/json"), {}, 1, "creds", {}, untouched},
+      {"503, no body, a request id", Reply::Raw(503, std::nullopt).With("X-Request-Id", "abc"), {}, 1, "status", {"503", "", "abc"}, untouched},
+      {"500, error code 42", Reply::Json(500, R"({"error_code":42})"), {}, 1, "status", {"500", "42", ""}, untouched},
+      {"500, error code -7", Reply::Json(500, R"({"error_code":-7})").With("X-Request-Id", "r-7"), {}, 1, "status", {"500", "-7", "r-7"}, untouched},
+      {"502, an object, no request id", Reply::Json(502, R"({"message":"bad gateway"})"), {}, 1, "status", {"502", "", ""}, untouched},
+      {"500, error code as text", Reply::Json(500, R"({"error_code":"17"})"), {}, 1, "message", {}, untouched},
+      {"503, an array", Reply::Json(503, "[]"), {}, 1, "message", {}, untouched},
+      {"503, not UTF-8", Reply::Raw(503, bad_bytes, "application/json"), {}, 1, "message", {}, untouched},
+      {"503, HTML", Reply::Raw(503, html), {invalid}, 1, "status", {"503", "", ""}, untouched},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PodsOutcome o = Run({c.reply});
+    std::vector<std::string> log = {status_line + std::to_string(c.reply.status) + "."};
+    log.insert(log.end(), c.log_after.begin(), c.log_after.end());
+    EXPECT_EQ(o.log, log);
+    EXPECT_EQ(o.page, c.page);
+    EXPECT_EQ(o.sheet, c.sheet);
+    if (c.sheet == "message") EXPECT_EQ(o.text, network);
+    if (c.sheet == "creds") EXPECT_EQ(o.text, creds_text);
+    if (c.sheet == "status") {
+      EXPECT_EQ(o.text, fixed);
+      EXPECT_EQ(o.values, c.values);
+    }
+    EXPECT_EQ(o.rows, c.rows);
+    if (c.page == 2) EXPECT_EQ(o.list_index, -1) << "no pod chosen";
+    EXPECT_EQ(o.user, kUser) << "the fields are kept";
+    EXPECT_EQ(o.password, kPassword);
+  }
+  EXPECT_EQ(service->Requests().size(), std::size(cases));
+  ExpectNothingStored();
+}
+
+TEST_F(PodsAnswers, ARefusedConnectionShowsTheClientsMessageAndLogsNothing) {
+  RegistrationService::SetBaseURLForTesting("https://127.0.0.1:" + std::to_string(PageServer::RefusedPort()));
+  PodsOutcome o = Run({});
+  EXPECT_TRUE(o.log.empty());
+  EXPECT_EQ(o.sheet, "message");
+  EXPECT_EQ(o.text, "The server refused the connection.");
+  EXPECT_EQ(o.page, 1);
+}
+
+TEST_F(PodsAnswers, ASecondListReplacesTheFirstAndOnlyTheLatestRequestIsAnswered) {
+  auto w = OpenWizard();
+  ASSERT_NE(w, nullptr);
+  w->PagePanel1()->SetValue(1);
+  w->CredsAdminUserNameField()->SetText(kUser);
+  w->CredsPasswordField()->SetText(kPassword);
+  auto rows = [&] {
+    std::vector<std::string> texts;
+    for (int64_t i = 0; i < w->PodsAvailablePodsMenu()->ListCount(); ++i) texts.push_back(w->PodsAvailablePodsMenu()->List(i));
+    return texts;
+  };
+  // A second 200 replaces the first list.
+  service->Enqueue(ThreePods());
+  w->CredsNextPushButton()->Push();
+  ASSERT_TRUE(WaitUntil([] { return OnPage(2); }));
+  w->PodsBackToCredsPushButton()->Push();
+  EXPECT_EQ(rows().size(), 3u) << "Back keeps the list";
+  service->Enqueue(Reply::Json(200, R"({"pods":[{"name":"<b>Pod</b>","zkpod_sn":5}]})"));
+  w->CredsNextPushButton()->Push();
+  ASSERT_TRUE(WaitUntil([] { return OnPage(2); }));
+  EXPECT_EQ(rows(), std::vector<std::string>{"<b>Pod</b>"}) << "shown as text";
+
+  // Two Nexts in a row, the first answer delayed: only the second counts,
+  // whether the first would have been a list or a failure.
+  for (Reply first : {Reply::Json(200, R"({"pods":[{"name":"Late","zkpod_sn":1}]})"), Reply::Raw(503, std::nullopt)}) {
+    SCOPED_TRACE(first.status);
+    w->PodsBackToCredsPushButton()->Push();
+    size_t before = service->Requests().size();
+    service->Enqueue(first.After(400ms));
+    service->Enqueue(Reply::Json(200, R"({"pods":[{"name":"Second","zkpod_sn":2}]})"));
+    Script script;
+    std::vector<std::string> seen;
+    bool sheet = false;
+    script.Then("the second list", [] { return OnPage(2); }, [] {});
+    script.Then("the first answer's time", After(800), [&] {
+      seen = rows();
+      sheet = ErrorSheet() || CredsSheet();
+      if (sheet) CloseAllWindows();
+    });
+    RunScript(script, [&] {
+      w->CredsNextPushButton()->Push();
+      ASSERT_TRUE(WaitUntil([&] { return service->Requests().size() == before + 1; }));
+      w->CredsNextPushButton()->Push();
+    });
+    EXPECT_EQ(seen, std::vector<std::string>{"Second"});
+    EXPECT_FALSE(sheet);
+    ASSERT_TRUE(w->IsOpen());
+  }
+
+  // Back while a delayed answer is under way: nothing happens afterwards.
+  w->PodsBackToCredsPushButton()->Push();
+  service->Enqueue(ThreePods().After(300ms));
+  size_t before = service->Requests().size();
+  w->CredsNextPushButton()->Push();
+  ASSERT_TRUE(WaitUntil([&] { return service->Requests().size() == before + 1; }));
+  w->CredsBackToSelectRegistrationMethod()->Push();
+  EXPECT_EQ(w->socket, nullptr);
+  Spin(600);
+  EXPECT_EQ(w->PagePanel1()->Value(), 0);
+  EXPECT_EQ(rows(), std::vector<std::string>{"Second"});
+  EXPECT_EQ(Window::OpenWindows().size(), 1u) << "no sheet";
+}
+
 }  // namespace
