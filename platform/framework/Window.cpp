@@ -341,7 +341,11 @@ void Window::EndClose(std::shared_ptr<Window> self) {
 }
 
 void Window::NativeCloseRequested() {
-  if (record_.CloseBox) Close();
+  if (!record_.CloseBox) return;
+  // A sheet open over the window blocks it, its close box included.
+  for (auto& w : OpenList())
+    if (w.get() != this && w->IsSheet() && w->top_ && w->top_->isVisible() && w->top_->parentWidget() == top_) return;
+  Close();
 }
 
 void Window::NativeResized() {

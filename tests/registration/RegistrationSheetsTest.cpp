@@ -116,7 +116,7 @@ TEST_F(RegistrationSheetsTest, ReturnAndTheCloseBoxCloseEachErrorSheet) {
       if (by_return)
         PressKey(*sheet, Qt::Key_Return);
       else
-        sheet->NativeWidget()->close();
+        CloseBox(*sheet);
       EXPECT_FALSE(sheet->IsOpen());
       EXPECT_FALSE(sheet->NativeWidget()->isVisible());
     }
@@ -214,12 +214,12 @@ TEST_F(RegistrationSheetsTest, OnlyTheFailurePageAnswersEscapeAndNothingClosesTh
   // Progress page: no button shows.
   PressKey(*sheet, Qt::Key_Escape);
   PressKey(*sheet, Qt::Key_Return);
-  sheet->NativeWidget()->close();
+  CloseBox(*sheet);
   EXPECT_TRUE(sheet->IsOpen());
   ASSERT_TRUE(WaitUntil([&] { return sheet->PagePanel1()->Value() == 1; }));
   // Success page: Escape and the close box do nothing.
   PressKey(*sheet, Qt::Key_Escape);
-  sheet->NativeWidget()->close();
+  CloseBox(*sheet);
   EXPECT_TRUE(sheet->IsOpen());
   EXPECT_EQ(dismissed, 0);
   // A second sheet on its failure page: Escape is Cancel.

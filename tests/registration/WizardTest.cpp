@@ -4,6 +4,7 @@
 #include <optional>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDeadlineTimer>
 #include <QFontInfo>
 #include <QLineEdit>
@@ -387,7 +388,7 @@ TEST_F(WizardTest, TheCloseBoxQuitsOnEveryPageAndALatePodsAnswerChangesNothing) 
       w->CredsNextPushButton()->Push();
       ASSERT_TRUE(WaitUntil([&] { return service->Requests().size() == 1; }));
     }
-    w->NativeWidget()->close();
+    CloseBox(*w);
     EXPECT_FALSE(w->IsOpen());
     EXPECT_EQ(Framework::RequestedExitCode(), 0);
     w.reset();
@@ -598,6 +599,126 @@ TEST_F(PodsAnswers, ASecondListReplacesTheFirstAndOnlyTheLatestRequestIsAnswered
   EXPECT_EQ(w->PagePanel1()->Value(), 0);
   EXPECT_EQ(rows(), std::vector<std::string>{"Second"});
   EXPECT_EQ(Window::OpenWindows().size(), 1u) << "no sheet";
+}
+
+
+// ---- marks, focus and navigation
+
+TEST_F(WizardTest, MarksFocusAndNavigation) {
+  auto w = OpenWizard();
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(WaitUntil([&] { return IsActive(*w); }));
+  Label* user_mark = w->CredsAdminUserNameMissingLabel();
+  Label* password_mark = w->CredsPasswordMissingLabel();
+  Label* pod_mark = w->PodsPodMissingLabel();
+  Label* description_mark = w->CredsDeviceDescriptionMissingLabel();
+  Label* code_mark = w->CodeMissingErrorLabel();
+  auto marks = [&] {
+    return std::vector<bool>{user_mark->Visible(), password_mark->Visible(), pod_mark->Visible(),
+                             description_mark->Visible(), code_mark->Visible()};
+  };
+  using Marks = std::vector<bool>;
+
+  // Page 0, radio buttons untouched: the code page, focus in its field.
+  Click(*w->HomeGoToRegistrationMethodPanelPsshButton());
+  EXPECT_EQ(w->PagePanel1()->Value(), 3);
+  EXPECT_EQ(w->FocusedControl(), w->CodeField());
+  // Register with an empty code: the mark, nothing sent. Return in the field
+  // pushes Register, not Back.
+  PressKey(*w, Qt::Key_Return);
+  EXPECT_EQ(w->PagePanel1()->Value(), 3);
+  EXPECT_EQ(marks(), (Marks{false, false, false, false, true}));
+  Screenshot(*w, "wizard-3-mark");
+  // Focusing the code field hides its mark.
+  w->CodeField()->NativeWidget()->clearFocus();
+  w->CodeField()->SetFocus();
+  EXPECT_FALSE(code_mark->Visible());
+  // A pasted line end is dropped.
+  QApplication::clipboard()->setText("AB-12\r\n");
+  EXPECT_TRUE(w->HandleMenuItem("EditPaste"));
+  EXPECT_EQ(w->CodeField()->Text(), "AB-12");
+  Screenshot(*w, "wizard-3-code");
+  w->CodeField()->SetText("");
+  w->CodeRegisterPushButton()->Push();
+  EXPECT_TRUE(code_mark->Visible());
+  Click(*w->CodeBackToSelectRegistrationMethod());
+  EXPECT_EQ(w->PagePanel1()->Value(), 0);
+  EXPECT_FALSE(code_mark->Visible()) << "a page change hides it";
+
+  // The method labels select their buttons.
+  Click(*w->HomeCredsRegRadioButtonLabel());
+  EXPECT_TRUE(w->RegistrationMethodRadioButton(1)->Value());
+  EXPECT_FALSE(w->RegistrationMethodRadioButton(0)->Value());
+  Click(*w->HomeCodeRegRadioButtonLabel());
+  EXPECT_TRUE(w->RegistrationMethodRadioButton(0)->Value());
+  EXPECT_FALSE(w->RegistrationMethodRadioButton(1)->Value());
+  Click(*w->HomeCredsRegRadioButtonLabel());
+  Click(*w->HomeGoToRegistrationMethodPanelPsshButton());
+  EXPECT_EQ(w->PagePanel1()->Value(), 1);
+  EXPECT_EQ(w->FocusedControl(), w->CredsAdminUserNameField());
+
+  // Both empty: both marks; Return pushes Next, not Back.
+  PressKey(*w, Qt::Key_Return);
+  EXPECT_EQ(w->PagePanel1()->Value(), 1);
+  EXPECT_EQ(marks(), (Marks{true, true, false, false, false}));
+  Screenshot(*w, "wizard-1-credentials-marks");
+  // Only the user name: its mark hides, the password's stays.
+  w->CredsAdminUserNameField()->SetText("x");
+  w->CredsNextPushButton()->Push();
+  EXPECT_EQ(marks(), (Marks{false, true, false, false, false}));
+  // Focusing a credentials field hides both.
+  w->CredsPasswordField()->SetFocus();
+  EXPECT_EQ(marks(), (Marks{false, false, false, false, false}));
+  w->CredsAdminUserNameField()->SetText("");
+  w->CredsNextPushButton()->Push();
+  w->CodeField()->SetFocus();  // hidden on its page: takes no focus
+  w->CredsAdminUserNameField()->SetFocus();
+  EXPECT_EQ(marks(), (Marks{false, false, false, false, false}));
+
+  // Blanks count as filled and are sent as they are; a 401 sheet blocks the
+  // wizard: a click on its buttons does nothing.
+  w->CredsAdminUserNameField()->SetText("  ");
+  w->CredsPasswordField()->SetText(" ");
+  service->Enqueue(Reply::Json(401, "{}"));
+  w->CredsNextPushButton()->Push();
+  EXPECT_EQ(marks(), (Marks{false, false, false, false, false}));
+  ASSERT_TRUE(WaitUntil([] { return CredsSheet() != nullptr; }));
+  ASSERT_EQ(service->Requests().size(), 1u);
+  EXPECT_EQ(service->Requests()[0].json->AsObject().Value("username").AsString(), "  ");
+  EXPECT_EQ(service->Requests()[0].json->AsObject().Value("password").AsString(), " ");
+  auto creds = CredsSheet();
+  Screenshot(*creds, "creds-error-over-wizard", w.get());
+  Click(*w->CredsBackToSelectRegistrationMethod());
+  Click(*w->CredsNextPushButton());
+  EXPECT_EQ(w->PagePanel1()->Value(), 1) << "the sheet blocks the wizard";
+  EXPECT_EQ(service->Requests().size(), 1u);
+  CloseBox(*w);
+  EXPECT_TRUE(w->IsOpen()) << "the close box does nothing while a sheet is up";
+  Click(*creds->OKPushButton());
+  EXPECT_FALSE(creds->IsOpen());
+  EXPECT_EQ(w->CredsAdminUserNameField()->Text(), "  ");
+
+  // Page 2: Next with nothing chosen shows both marks; they stay across Back
+  // and Next, and focusing the description does not hide them.
+  service->Enqueue(ThreePods());
+  w->CredsNextPushButton()->Push();
+  ASSERT_TRUE(WaitUntil([] { return OnPage(2); }));
+  w->CredsRegisterPushButton()->Push();
+  EXPECT_EQ(marks(), (Marks{false, false, true, true, false}));
+  Screenshot(*w, "wizard-2-marks");
+  w->CredsDeviceDescriptionTextField()->SetFocus();
+  EXPECT_EQ(marks(), (Marks{false, false, true, true, false}));
+  Click(*w->PodsBackToCredsPushButton());
+  EXPECT_EQ(w->PagePanel1()->Value(), 1);
+  EXPECT_EQ(marks(), (Marks{false, false, true, true, false}));
+  w->PagePanel1()->SetValue(2);
+  EXPECT_EQ(marks(), (Marks{false, false, true, true, false}));
+  w->PodsAvailablePodsMenu()->SetListIndex(0);
+  w->CredsRegisterPushButton()->Push();
+  EXPECT_EQ(marks(), (Marks{false, false, false, true, false}));
+  EXPECT_EQ(Registering(), nullptr);
+  EXPECT_EQ(service->Requests().size(), 2u);
+  ExpectNothingStored();
 }
 
 }  // namespace

@@ -78,6 +78,10 @@ void Type(QWidget* widget, const std::string& utf8) {
   }
 }
 
+void CloseBox(const Window& window) {
+  window.NativeWidget()->close();
+}
+
 void PressKey(Window& window, int key) {
   QWidget* top = window.NativeWidget();
   QWidget* target = top->focusWidget() ? top->focusWidget() : top;

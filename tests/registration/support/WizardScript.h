@@ -42,6 +42,8 @@ class Script {
 void Click(const Control& control);
 // Types the text into the widget, key by key (letters beyond ASCII too).
 void Type(QWidget* widget, const std::string& utf8);
+// The close request that the window manager sends for the close box.
+void CloseBox(const Window& window);
 // Return or Escape to the active window's focus.
 void PressKey(Window& window, int key);
 // The window's top-level is the active window.
