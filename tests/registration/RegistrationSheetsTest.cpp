@@ -72,7 +72,6 @@ TEST_F(RegistrationSheetsTest, ErrorSheetAnswerFormShowsTheThreeValuesUnderTheFi
     EXPECT_EQ(sheet->RequestIDValue()->BackColor(), 0xF1F1F1u);
     if (c.id == "abc") {
       Screenshot(*sheet, "register-error-status");
-      Screenshot(*sheet, "register-error-status-over-document", owner.get());
     }
     sheet->Close();
   }

@@ -187,6 +187,7 @@ TEST_F(WizardTest, CodeRoadThenPlayOpensTheContentWindow) {
   CodeRoad(script, " AB-12 cd ");
   script.Then("success page", [] { return SheetOnPage(1); }, [&] {
     stored_at_success = QLXEntryPoint::Value();
+    Screenshot(*Registering(), "registering-1-succeeded-over-wizard", Wizard().get());
     Click(*Registering()->PlayPushButton());
   });
   script.Then("content window", [] { return Window::FindOpen<GameWindow>() != nullptr; }, [] {});
@@ -441,6 +442,8 @@ class PodsAnswers : public WizardTest {
         if (o.rows_shown)
           o.values = {error->StatusCodeValue()->Text(), error->ErrorCodeValue()->Text(),
                       error->RequestIDValue()->Text()};
+        if (o.rows_shown && o.values[2] == "abc") Screenshot(*error, "register-error-status-over-wizard", Wizard().get());
+        if (!o.rows_shown) Screenshot(*error, "register-error-message-over-wizard", Wizard().get());
         error->OKPushButton()->Push();
       }
     });
