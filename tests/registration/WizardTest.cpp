@@ -348,7 +348,7 @@ TEST_F(WizardTest, CodeRoadNetworkFailuresShowTheClientsMessage) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    log_.clear();
+    ClearLog();
     RegistrationService::SetBaseURLForTesting(c.base);
     if (std::string(c.what) == "hang") {
       HTTPSocket::SetTimeoutForTesting(300ms);
@@ -428,7 +428,7 @@ class PodsAnswers : public WizardTest {
     w->CredsAdminUserNameField()->SetText(kUser);
     w->CredsPasswordField()->SetText(kPassword);
     for (auto& r : replies) service->Enqueue(r);
-    log_.clear();
+    ClearLog();
     Script script;
     script.Then("an answer", [] { return ErrorSheet() || CredsSheet() || OnPage(2); }, [&o] {
       if (auto creds = CredsSheet()) {
@@ -530,6 +530,11 @@ TEST_F(PodsAnswers, EachAnswerLeadsToItsPageOrSheet) {
   }
   EXPECT_EQ(service->Requests().size(), std::size(cases));
   ExpectNothingStored();
+  // Neither a body nor a request id reaches the log.
+  ExpectNotLogged("abc");
+  ExpectNotLogged("r-7");
+  ExpectNotLogged("Unauthorized");
+  ExpectNotLogged("North");
 }
 
 TEST_F(PodsAnswers, ARefusedConnectionShowsTheClientsMessageAndLogsNothing) {

@@ -42,10 +42,18 @@ class WizardFixture : public ShellTest {
     for (const auto& r : service->Requests()) paths.push_back(r.method + " " + r.path);
     return paths;
   }
-  // No line of the log holds the text.
-  void ExpectNotLogged(const std::string& text) const {
-    for (const auto& line : log_) EXPECT_EQ(line.find(text), std::string::npos) << line;
+  // Starts the log afresh for the checks that follow; the lines so far
+  // still count for ExpectNotLogged.
+  void ClearLog() {
+    earlier_log_.insert(earlier_log_.end(), log_.begin(), log_.end());
+    log_.clear();
   }
+  // No line logged in the test holds the text.
+  void ExpectNotLogged(const std::string& text) const {
+    for (const auto* lines : {&earlier_log_, &log_})
+      for (const auto& line : *lines) EXPECT_EQ(line.find(text), std::string::npos) << line;
+  }
+  std::vector<std::string> earlier_log_;
 
   std::unique_ptr<fake::FakeService> service;
 };
