@@ -15,6 +15,7 @@
 #include "app/MainMenuBar.h"
 #include "app/Pictures.h"
 #include "app/QLXEntryPoint.h"
+#include "platform/core/Exceptions.h"
 #include "registration/CredsUserNamePasswordErrorWindow.h"
 #include "registration/RegisterErrorWindow.h"
 #include "registration/RegisterWindow.h"
@@ -175,6 +176,20 @@ TEST_F(WizardTest, FirstSight) {
   Screenshot(*w, "wizard-0-home");
 }
 
+
+TEST_F(WizardTest, WithoutTheAppTheDescriptionFieldRaisesAndNoWizardIsLeft) {
+  App* app = App::Instance();
+  ASSERT_NE(app, nullptr);
+  {
+    Application other;
+    other.Register();
+    EXPECT_THROW(RegisterSetupWindow::Instance(), NilObjectException);
+    app->Register();
+  }
+  EXPECT_EQ(App::Instance(), app);
+  EXPECT_TRUE(Window::OpenWindows().empty());
+  EXPECT_EQ(Framework::RequestedExitCode(), -1);
+}
 
 // ---- roads
 
