@@ -10,6 +10,13 @@ LogoBugCanvas* CredsUserNamePasswordErrorWindow::LogoBugCanvas1() const {
   return RequiredControl<LogoBugCanvas>(*this, "LogoBugCanvas1");
 }
 
+void CredsUserNamePasswordErrorWindow::Layout() {
+  SheetWindow::Layout();
+  // The record's "Untitled" was never seen where sheets have no title bar;
+  // here it would stand in the dialog's.
+  SetTitle("");
+}
+
 void CredsUserNamePasswordErrorWindow::CreateControls() {
   SheetWindow::CreateControls();
   _CreateControls0();

@@ -14,6 +14,7 @@ class CredsUserNamePasswordErrorWindow : public SheetWindow {
  protected:
   friend class Window;
   CredsUserNamePasswordErrorWindow() : SheetWindow("CredsUserNamePasswordErrorWindow") {}
+  void Layout() override;
   void CreateControls() override;
   virtual void _CreateControls0();
   virtual void OKPushButton_Action(PushButton& button);

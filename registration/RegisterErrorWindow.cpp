@@ -30,6 +30,13 @@ LUMETRA_CONTROL(Label, ErrorText)
 LUMETRA_CONTROL(LogoBugCanvas, LogoBugCanvas1)
 #undef LUMETRA_CONTROL
 
+void RegisterErrorWindow::Layout() {
+  SheetWindow::Layout();
+  // The record's "Untitled" was never seen where sheets have no title bar;
+  // here it would stand in the dialog's.
+  SetTitle("");
+}
+
 void RegisterErrorWindow::CreateControls() {
   SheetWindow::CreateControls();
   _CreateControls0();

@@ -29,6 +29,7 @@ class RegisterErrorWindow : public SheetWindow {
   // The message form: the message replaces the fixed one, the rows hide.
   RegisterErrorWindow(const std::string& message, Window* parent);
 
+  void Layout() override;
   void CreateControls() override;
   virtual void _CreateControls0();
   virtual void OKPushButton_Action(PushButton& button);
