@@ -532,14 +532,20 @@ TEST_F(PodsAnswers, EachAnswerLeadsToItsPageOrSheet) {
     EXPECT_EQ(o.log, log);
     EXPECT_EQ(o.page, c.page);
     EXPECT_EQ(o.sheet, c.sheet);
-    if (c.sheet == "message") EXPECT_EQ(o.text, network);
-    if (c.sheet == "creds") EXPECT_EQ(o.text, creds_text);
+    if (c.sheet == "message") {
+      EXPECT_EQ(o.text, network);
+    }
+    if (c.sheet == "creds") {
+      EXPECT_EQ(o.text, creds_text);
+    }
     if (c.sheet == "status") {
       EXPECT_EQ(o.text, fixed);
       EXPECT_EQ(o.values, c.values);
     }
     EXPECT_EQ(o.rows, c.rows);
-    if (c.page == 2) EXPECT_EQ(o.list_index, -1) << "no pod chosen";
+    if (c.page == 2) {
+      EXPECT_EQ(o.list_index, -1) << "no pod chosen";
+    }
     EXPECT_EQ(o.user, kUser) << "the fields are kept";
     EXPECT_EQ(o.password, kPassword);
   }
