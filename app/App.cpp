@@ -11,6 +11,7 @@
 #include "platform/core/Exceptions.h"
 #include "platform/framework/Window.h"
 #include "platform/objc/Messaging.h"
+#include "registration/RegisterSetupWindow.h"
 #include "update/SUUpdater.h"
 #include "update/Sparkle.h"
 
@@ -69,10 +70,7 @@ bool App::_EditCheckForUpdates_Action() {
   return true;
 }
 
-void ShowRegistrationWizard() {
-  // The registration wizard opens here once it exists; until then an
-  // unregistered start shows no window.
-}
+void ShowRegistrationWizard() { RegisterSetupWindow::Instance()->Show(); }
 
 App& EarlyStartup() {
   Framework::EnableHiDPI();

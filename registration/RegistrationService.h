@@ -29,6 +29,8 @@ inline constexpr const char* kRegistrationFailureText =
 inline constexpr const char* kInvalidCodeText =
     "The registration code is invalid or expired.  Please ask your administrator to send a new one to you.";
 inline constexpr const char* kNilContentMessage = "Nil Content";
+// Logged when a pods answer's body is text but not JSON.
+inline constexpr const char* kInvalidPodsJSONLine = "Caught an InvalidJSONException while reading the pods answer.";
 
 // "POST <url> returned status code <status>."
 std::string StatusLine(const std::string& url, int64_t status);

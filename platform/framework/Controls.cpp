@@ -1,11 +1,14 @@
 #include "platform/framework/Controls.h"
 
+#include <QApplication>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <cmath>
 #include <map>
 
 #include "platform/framework/Dispatch.h"
@@ -28,13 +31,7 @@ void Control::Build(Window& window, QWidget* parent, const ControlRecord& record
   if (!widget_) throw NilObjectException("Control " + name_ + ": no widget.");
   widget_->setObjectName(QString::fromStdString(name_));
   widget_->setGeometry(int(record.Left), int(record.Top), int(record.Width), int(record.Height));
-  if (record.FontSize > 0 || record.Bold || (record.FontName != "System" && !record.FontName.empty())) {
-    QFont font = widget_->font();
-    if (record.FontName != "System" && !record.FontName.empty()) font.setFamily(QString::fromStdString(record.FontName));
-    if (record.FontSize > 0) font.setPointSizeF(record.FontSize);
-    font.setBold(record.Bold);
-    widget_->setFont(font);
-  }
+  widget_->setFont(LayoutFont(record.FontName, record.FontSize, record.Bold));
   widget_->setEnabled(record.Enabled);
   visible_ = record.Visible;
   ApplyRecord(record);
@@ -98,6 +95,10 @@ void Control::ApplyVisibility() {
   widget_->setVisible(shown);
   if (window_)
     for (Control* c : window_->ChildControls(name_)) c->ApplyVisibility();
+}
+
+void Control::SetFocus() {
+  if (widget_) widget_->setFocus(Qt::OtherFocusReason);
 }
 
 bool Control::Enabled() const { return widget_ ? widget_->isEnabled() : record_.Enabled; }
@@ -201,7 +202,16 @@ void Label::ApplyRecord(const ControlRecord& record) {
   QPalette pal = label->palette();
   pal.setColor(QPalette::WindowText, QColor(QRgb(record.TextColor)));
   label->setPalette(pal);
+  SetSelectable(record.Selectable);
   SetText(record.Text);
+}
+
+bool Label::Selectable() const {
+  return static_cast<QLabel*>(NativeWidget())->textInteractionFlags() & Qt::TextSelectableByMouse;
+}
+void Label::SetSelectable(bool value) {
+  static_cast<QLabel*>(NativeWidget())->setTextInteractionFlags(
+      value ? Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard : Qt::NoTextInteraction);
 }
 
 std::string Label::Text() const { return static_cast<QLabel*>(NativeWidget())->text().toStdString(); }
@@ -294,6 +304,21 @@ void Canvas::PaintInto(Graphics& g, const std::vector<Rect>& areas) {
   }
   Event_Paint(g, areas);
   Paint.Raise(*this, g);
+}
+
+// ---- fonts ----
+
+QFont LayoutFont(const std::string& name, double size, bool bold) {
+  static const bool has_liberation = QFontDatabase::families().contains(QStringLiteral("Liberation Sans"));
+  QFont font = QApplication::font();
+  if (name.empty() || name == "System" || name == "Arial") {
+    if (has_liberation) font.setFamily(QStringLiteral("Liberation Sans"));
+  } else {
+    font.setFamily(QString::fromStdString(name));
+  }
+  font.setPixelSize(int(std::lround(size > 0 ? size : kStandardTextSize)));
+  font.setBold(bold);
+  return font;
 }
 
 // ---- kinds ----

@@ -36,11 +36,13 @@ class Control {
   int64_t Height() const; void SetHeight(int64_t value);
   bool Visible() const;  void SetVisible(bool value);
   bool Enabled() const;  void SetEnabled(bool value);
+  // Gives the control the keyboard focus; a text field raises GotFocus.
+  void SetFocus();
 
   // Menu handlers of this control: the first link of the chain while it has
   // the focus.
   void AddMenuHandler(const std::string& item_name, std::function<bool()> handler);
-  bool HasMenuHandler(const std::string& item_name) const;
+  virtual bool HasMenuHandler(const std::string& item_name) const;
   bool HandleMenuItem(const std::string& item_name);
 
   void Invalidate();  // repaints soon
@@ -95,6 +97,8 @@ class PushButton : public Control {
 class Label : public Control {
  public:
   std::string Text() const;  void SetText(const std::string& text);
+  // Plain text always; a selectable label lets the user select and copy it.
+  bool Selectable() const;  void SetSelectable(bool value);
   // A MouseDown answering true receives the MouseUp of the same click.
   Event<Label, bool(int64_t x, int64_t y)> MouseDown;
   Event<Label, void(int64_t x, int64_t y)> MouseUp;
@@ -167,23 +171,42 @@ class HTMLViewer : public Control {
   std::unique_ptr<Impl> impl_;
 };
 
+// A single-line field: line breaks in pasted or set text are dropped.
+// While focused it serves the Edit items EditCut, EditCopy, EditPaste,
+// EditClear and EditSelectAll (a password field neither cuts nor copies; a
+// read-only one only copies and selects).
 class TextField : public Control {
  public:
+  TextField();
   std::string Text() const;  void SetText(const std::string& text);
-  double TextSize() const;  void SetTextSize(double points);  // 0: the standard size
+  // Layout units, applied as pixels; 0: the standard size.
+  double TextSize() const { return text_size_; }  void SetTextSize(double size);
   uint32_t TextColor() const { return text_color_; }  void SetTextColor(uint32_t rgb);
+  uint32_t BackColor() const { return back_color_; }  void SetBackColor(uint32_t rgb);
   std::string CueText() const;  void SetCueText(const std::string& text);
   bool Password() const;  void SetPassword(bool value);
+  bool ReadOnly() const;  void SetReadOnly(bool value);
+  bool Border() const;  void SetBorder(bool value);
   Event<TextField, void()> GotFocus;
   Event<TextField, void()> LostFocus;
   Event<TextField, void()> TextChange;
+
+  bool _EditCut_Action();
+  bool _EditCopy_Action();
+  bool _EditPaste_Action();
+  bool _EditClear_Action();
+  bool _EditSelectAll_Action();
+  bool HasMenuHandler(const std::string& item_name) const override;
 
  protected:
   QWidget* CreateWidget(QWidget* parent) override;
   void ApplyRecord(const ControlRecord& record) override;
 
  private:
+  bool Serves(const std::string& item_name) const;
   uint32_t text_color_ = 0x000000;
+  uint32_t back_color_ = 0xFFFFFF;
+  double text_size_ = 0;
 };
 
 // Radio buttons with the same parent (and page) form one exclusive group.
@@ -245,6 +268,12 @@ class ProgressWheel : public Control {
  protected:
   QWidget* CreateWidget(QWidget* parent) override;
 };
+
+// The font of a layout's name, size and weight. Sizes are layout units,
+// applied as pixels (0: 13 px); "System" and "Arial" are Liberation Sans,
+// which has Arial's metrics, or the desktop's font where it is missing.
+QFont LayoutFont(const std::string& name, double size, bool bold);
+constexpr double kStandardTextSize = 13;
 
 // Control kinds by name: the framework's own and those registered here.
 void RegisterControlKind(const std::string& kind, std::function<std::unique_ptr<Control>()> factory);

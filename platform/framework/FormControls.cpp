@@ -5,6 +5,8 @@
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <QValidator>
+#include <cmath>
 
 #include "platform/framework/Controls.h"
 #include "platform/framework/Dispatch.h"
@@ -15,9 +17,30 @@
 
 namespace {
 
+// Typing cannot enter a line break (Return pushes the default button), so
+// one that comes with pasted or set text is dropped: the field would show
+// the text right while holding more than it shows.
+class NoLineBreaks : public QValidator {
+ public:
+  using QValidator::QValidator;
+  State validate(QString& input, int& pos) const override {
+    if (input.contains(QLatin1Char('\n')) || input.contains(QLatin1Char('\r'))) {
+      int before = 0;
+      for (int i = 0; i < pos && i < input.size(); ++i)
+        if (input[i] == QLatin1Char('\n') || input[i] == QLatin1Char('\r')) ++before;
+      input.remove(QLatin1Char('\n'));
+      input.remove(QLatin1Char('\r'));
+      pos = std::max(0, pos - before);
+    }
+    return Acceptable;
+  }
+};
+
 class LineEdit : public QLineEdit {
  public:
-  LineEdit(QWidget* parent, TextField* owner) : QLineEdit(parent), owner_(owner) {}
+  LineEdit(QWidget* parent, TextField* owner) : QLineEdit(parent), owner_(owner) {
+    setValidator(new NoLineBreaks(this));
+  }
 
  protected:
   void focusInEvent(QFocusEvent* e) override {
@@ -37,7 +60,21 @@ class LineEdit : public QLineEdit {
 
 QLineEdit* Edit(QWidget* w) { return static_cast<QLineEdit*>(w); }
 
+QString WithoutLineBreaks(QString text) {
+  text.remove(QLatin1Char('\n'));
+  text.remove(QLatin1Char('\r'));
+  return text;
+}
+
 }  // namespace
+
+TextField::TextField() {
+  AddMenuHandler("EditCut", [this] { return _EditCut_Action(); });
+  AddMenuHandler("EditCopy", [this] { return _EditCopy_Action(); });
+  AddMenuHandler("EditPaste", [this] { return _EditPaste_Action(); });
+  AddMenuHandler("EditClear", [this] { return _EditClear_Action(); });
+  AddMenuHandler("EditSelectAll", [this] { return _EditSelectAll_Action(); });
+}
 
 QWidget* TextField::CreateWidget(QWidget* parent) {
   auto* edit = new LineEdit(parent, this);
@@ -49,7 +86,11 @@ void TextField::ApplyRecord(const ControlRecord& record) {
   SetText(record.Text);
   SetCueText(record.CueText);
   SetPassword(record.Password);
+  SetReadOnly(record.ReadOnly);
+  SetBorder(record.Border);
+  SetBackColor(record.BackColor);
   SetTextColor(record.TextColor);
+  text_size_ = record.FontSize;
 }
 
 std::string TextField::Text() const { return Edit(NativeWidget())->text().toStdString(); }
@@ -57,7 +98,7 @@ void TextField::SetText(const std::string& text) {
   // A change made in code raises TextChange here, so that what its handlers
   // raise reaches the caller.
   QLineEdit* edit = Edit(NativeWidget());
-  QString value = QString::fromStdString(text);
+  QString value = WithoutLineBreaks(QString::fromStdString(text));
   if (edit->text() == value) return;
   {
     QSignalBlocker block(edit);
@@ -65,21 +106,22 @@ void TextField::SetText(const std::string& text) {
   }
   TextChange.Raise(*this);
 }
-double TextField::TextSize() const {
-  return NativeWidget()->font().resolveMask() & QFont::SizeResolved ? NativeWidget()->font().pointSizeF() : 0;
-}
-void TextField::SetTextSize(double points) {
+void TextField::SetTextSize(double size) {
+  text_size_ = size;
   QFont font = NativeWidget()->font();
-  if (points > 0)
-    font.setPointSizeF(points);
-  else
-    font.setPointSizeF(QFont().pointSizeF());
+  font.setPixelSize(int(std::lround(size > 0 ? size : kStandardTextSize)));
   NativeWidget()->setFont(font);
 }
 void TextField::SetTextColor(uint32_t rgb) {
   text_color_ = rgb & 0xFFFFFF;
   QPalette pal = NativeWidget()->palette();
   pal.setColor(QPalette::Text, QColor(QRgb(text_color_)));
+  NativeWidget()->setPalette(pal);
+}
+void TextField::SetBackColor(uint32_t rgb) {
+  back_color_ = rgb & 0xFFFFFF;
+  QPalette pal = NativeWidget()->palette();
+  pal.setColor(QPalette::Base, QColor(QRgb(back_color_)));
   NativeWidget()->setPalette(pal);
 }
 std::string TextField::CueText() const { return Edit(NativeWidget())->placeholderText().toStdString(); }
@@ -89,6 +131,49 @@ void TextField::SetCueText(const std::string& text) {
 bool TextField::Password() const { return Edit(NativeWidget())->echoMode() == QLineEdit::Password; }
 void TextField::SetPassword(bool value) {
   Edit(NativeWidget())->setEchoMode(value ? QLineEdit::Password : QLineEdit::Normal);
+}
+bool TextField::ReadOnly() const { return Edit(NativeWidget())->isReadOnly(); }
+void TextField::SetReadOnly(bool value) { Edit(NativeWidget())->setReadOnly(value); }
+bool TextField::Border() const { return Edit(NativeWidget())->hasFrame(); }
+void TextField::SetBorder(bool value) { Edit(NativeWidget())->setFrame(value); }
+
+// What the field does with an Edit item: a masked text is never put on the
+// clipboard, and a read-only one is never changed.
+bool TextField::Serves(const std::string& item_name) const {
+  if (item_name == "EditCut") return !Password() && !ReadOnly();
+  if (item_name == "EditCopy") return !Password();
+  if (item_name == "EditPaste" || item_name == "EditClear") return !ReadOnly();
+  return true;
+}
+
+bool TextField::HasMenuHandler(const std::string& item_name) const {
+  return Control::HasMenuHandler(item_name) && Serves(item_name);
+}
+
+bool TextField::_EditCut_Action() {
+  if (!Serves("EditCut")) return false;
+  Edit(NativeWidget())->cut();
+  return true;
+}
+bool TextField::_EditCopy_Action() {
+  if (!Serves("EditCopy")) return false;
+  Edit(NativeWidget())->copy();
+  return true;
+}
+bool TextField::_EditPaste_Action() {
+  if (!Serves("EditPaste")) return false;
+  Edit(NativeWidget())->paste();
+  return true;
+}
+bool TextField::_EditClear_Action() {
+  if (!Serves("EditClear")) return false;
+  // Delete removes the selection, never the character after the cursor.
+  if (Edit(NativeWidget())->hasSelectedText()) Edit(NativeWidget())->del();
+  return true;
+}
+bool TextField::_EditSelectAll_Action() {
+  Edit(NativeWidget())->selectAll();
+  return true;
 }
 
 // ---- RadioButton ----

@@ -133,6 +133,10 @@ WindowRecord ParseLayout(const std::string& json, const std::string& what) {
     cr.Get("Index", c.Index);
     cr.Get("Password", c.Password);
     cr.Get("CueText", c.CueText);
+    cr.Get("ReadOnly", c.ReadOnly);
+    cr.Get("Border", c.Border);
+    cr.GetColor("BackColor", c.BackColor);
+    cr.Get("Selectable", c.Selectable);
     cr.Get("PageCount", c.PageCount);
     cr.Get("ListIndex", c.ListIndex);
     auto rows = co.value("Rows");

@@ -17,7 +17,7 @@ struct ControlRecord {
   std::string Caption;
   std::string Text;
   std::string FontName = "System";
-  double FontSize = 0;     // points; 0 is the standard size
+  double FontSize = 0;     // layout units, shown as pixels; 0 is the standard size
   bool Bold = false;
   uint32_t TextColor = 0x000000;
   int64_t Alignment = 0;   // 0 left, 1 centred, 2 right
@@ -27,6 +27,10 @@ struct ControlRecord {
   int64_t Index = -1;      // member index within a control set; -1 for none
   bool Password = false;   // text field: typed characters are masked
   std::string CueText;     // text field: the hint shown while empty
+  bool ReadOnly = false;   // text field: typing changes nothing
+  bool Border = true;      // text field: framed
+  uint32_t BackColor = 0xFFFFFF;  // text field
+  bool Selectable = false; // label: the user may select its text
   int64_t PageCount = 1;   // page panel
   std::vector<std::string> Rows;  // pop-up menu: its initial rows
   int64_t ListIndex = -1;  // pop-up menu: the selected row, -1 for none

@@ -286,7 +286,7 @@ void Window::ShowAsSheet(Window* parent) {
     top_->setWindowModality(Qt::WindowModal);
     QRect pg = parent->top_->geometry();
     top_->move(pg.x() + std::max(0, (pg.width() - top_->width()) / 2),
-               pg.y() + std::max(0, (pg.height() - top_->height()) / 3));
+               pg.y() + std::max(0, (pg.height() - top_->height()) / 2));
   }
   top_->show();
   Raise(top_);
@@ -341,7 +341,11 @@ void Window::EndClose(std::shared_ptr<Window> self) {
 }
 
 void Window::NativeCloseRequested() {
-  if (record_.CloseBox) Close();
+  if (!record_.CloseBox) return;
+  // A sheet open over the window blocks it, its close box included.
+  for (auto& w : OpenList())
+    if (w.get() != this && w->IsSheet() && w->top_ && w->top_->isVisible() && w->top_->parentWidget() == top_) return;
+  Close();
 }
 
 void Window::NativeResized() {

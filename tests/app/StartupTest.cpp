@@ -9,6 +9,7 @@
 #include "app/MainMenuBar.h"
 #include "platform/core/Exceptions.h"
 #include "platform/framework/Window.h"
+#include "registration/RegisterSetupWindow.h"
 #include "tests/app/ShellTestSupport.h"
 
 namespace fs = std::filesystem;
@@ -79,11 +80,19 @@ TEST_F(Startup, DecisionFollowsTheStoredEntryPoint) {
     EXPECT_EQ(fs::exists(folder() / "data"), c.store_file);
     auto window = Window::FindOpen<GameWindow>();
     if (!c.opens_content_window) {
+      // Not registered: the wizard, alone.
       EXPECT_EQ(window, nullptr);
-      EXPECT_TRUE(Window::OpenWindows().empty());
+      auto wizard = Window::FindOpen<RegisterSetupWindow>();
+      ASSERT_NE(wizard, nullptr);
+      EXPECT_TRUE(wizard->NativeWidget()->isVisible());
+      EXPECT_EQ(Window::OpenWindows().size(), 1u);
       EXPECT_TRUE(LogLines("Loading URL").empty());
+      wizard.reset();
+      CloseAllWindows();  // the wizard's close asks to quit
+      Framework::ResetRequestedExitCode();
       continue;
     }
+    EXPECT_EQ(Window::FindOpen<RegisterSetupWindow>(), nullptr);
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->NativeWidget()->isVisible());
     EXPECT_EQ(LogLines("Loading URL"), std::vector<std::string>{"Loading URL " + c.loaded + "."});

@@ -1,11 +1,16 @@
 // Page panels, radio-button groups and sets, text fields, pop-up menus.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QClipboard>
+#include <QFontInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 
 #include "FrameworkTestSupport.h"
 #include "platform/core/Exceptions.h"
+#include "platform/framework/Menu.h"
 #include "platform/framework/Window.h"
 
 namespace {
@@ -130,6 +135,167 @@ TEST_F(FormControlsTest, PopupMenuRowsSelectionAndTags) {
   EXPECT_THROW(pods->List(5), OutOfBoundsException);
   pods->SetListIndex(-1);
   EXPECT_EQ(pods->ListIndex(), -1);
+}
+
+
+// ---- text: sizes, fonts, fields and the Edit items
+
+class TextWindow : public Window {
+ public:
+  TextWindow() : Window("FrameworkTestText") {}
+};
+
+class TextControlsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    w = Window::New<TextWindow>();
+    w->NativeWidget()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w->NativeWidget()));
+  }
+  void TearDown() override {
+    w->SetMenuBar(nullptr);
+    w->Close();
+    w.reset();
+    Pump(10);
+  }
+  std::shared_ptr<TextWindow> w;
+};
+
+TEST_F(TextControlsTest, SizesArePixelsAndSystemAndArialAreLiberationSans) {
+  auto* title = w->Control<Label>("Title");
+  EXPECT_EQ(QFontInfo(title->NativeWidget()->font()).pixelSize(), 18);
+  EXPECT_EQ(QFontInfo(title->NativeWidget()->font()).family(), "Liberation Sans");
+  EXPECT_TRUE(title->NativeWidget()->font().bold());
+  auto* plain = w->Control<Label>("Plain");
+  EXPECT_EQ(QFontInfo(plain->NativeWidget()->font()).pixelSize(), 13) << "size 0";
+  EXPECT_EQ(QFontInfo(plain->NativeWidget()->font()).family(), "Liberation Sans") << "System";
+  auto* field = w->Control<TextField>("Field");
+  EXPECT_EQ(field->TextSize(), 0);
+  EXPECT_EQ(QFontInfo(field->NativeWidget()->font()).pixelSize(), 13);
+  field->SetTextSize(16);
+  EXPECT_EQ(field->TextSize(), 16);
+  EXPECT_EQ(QFontInfo(field->NativeWidget()->font()).pixelSize(), 16);
+  field->SetTextSize(0);
+  EXPECT_EQ(QFontInfo(field->NativeWidget()->font()).pixelSize(), 13);
+  EXPECT_EQ(LayoutFont("Arial", 18, false).pixelSize(), 18);
+}
+
+TEST_F(TextControlsTest, LabelsArePlainTextAndMayBeSelectable) {
+  auto* plain = w->Control<Label>("Plain");
+  EXPECT_EQ(static_cast<QLabel*>(plain->NativeWidget())->textFormat(), Qt::PlainText);
+  EXPECT_EQ(plain->Text(), "<b>Plain</b>");
+  EXPECT_FALSE(plain->Selectable());
+  auto* message = w->Control<Label>("Message");
+  EXPECT_TRUE(message->Selectable());
+  EXPECT_TRUE(static_cast<QLabel*>(message->NativeWidget())->textInteractionFlags() & Qt::TextSelectableByMouse);
+  message->SetSelectable(false);
+  EXPECT_FALSE(message->Selectable());
+}
+
+TEST_F(TextControlsTest, ReadOnlyBorderAndBackColor) {
+  auto* fixed = w->Control<TextField>("Fixed");
+  EXPECT_TRUE(fixed->ReadOnly());
+  EXPECT_FALSE(fixed->Border());
+  EXPECT_FALSE(static_cast<QLineEdit*>(fixed->NativeWidget())->hasFrame());
+  EXPECT_EQ(fixed->BackColor(), 0xF1F1F1u);
+  EXPECT_EQ(fixed->NativeWidget()->palette().color(QPalette::Base), QColor(0xF1, 0xF1, 0xF1));
+  fixed->SetFocus();
+  QTest::keyClicks(fixed->NativeWidget(), "xyz");
+  QTest::keyClick(fixed->NativeWidget(), Qt::Key_Backspace);
+  EXPECT_EQ(fixed->Text(), "abc") << "typing changes nothing";
+  fixed->SetText("def");
+  EXPECT_EQ(fixed->Text(), "def") << "code still may";
+  auto* field = w->Control<TextField>("Field");
+  EXPECT_FALSE(field->ReadOnly());
+  EXPECT_TRUE(field->Border());
+  EXPECT_EQ(field->BackColor(), 0xFFFFFFu);
+}
+
+TEST_F(TextControlsTest, SetFocusRaisesGotFocus) {
+  auto* field = w->Control<TextField>("Field");
+  auto* secret = w->Control<TextField>("Secret");
+  std::vector<std::string> events;
+  field->GotFocus.AddHandler([&](TextField&) { events.push_back("field got"); });
+  field->LostFocus.AddHandler([&](TextField&) { events.push_back("field lost"); });
+  secret->GotFocus.AddHandler([&](TextField&) { events.push_back("secret got"); });
+  w->Control<PushButton>("OK")->SetFocus();
+  events.clear();
+  field->SetFocus();
+  secret->SetFocus();
+  EXPECT_EQ(events, (std::vector<std::string>{"field got", "field lost", "secret got"}));
+  EXPECT_EQ(w->FocusedControl(), secret);
+}
+
+TEST_F(TextControlsTest, LineBreaksNeverEnterASingleLineField) {
+  auto* field = w->Control<TextField>("Field");
+  field->SetFocus();
+  QApplication::clipboard()->setText("AB-12\r\n");
+  QTest::keyClick(field->NativeWidget(), Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(field->Text(), "AB-12");
+  QApplication::clipboard()->setText(" a\tb \n c ");
+  QTest::keyClick(field->NativeWidget(), Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(field->Text(), "AB-12 a\tb  c ") << "blanks and tabs stay";
+  field->SetText("x\ny\rz");
+  EXPECT_EQ(field->Text(), "xyz");
+}
+
+TEST_F(TextControlsTest, EditItemsActOnTheFocusedFieldAndAMaskedTextIsNeverCopied) {
+  MenuBar bar;
+  auto edit = std::make_unique<MenuItem>();
+  edit->SetName("EditMenu");
+  edit->SetText("&Edit");
+  for (const char* name : {"EditCut", "EditCopy", "EditPaste", "EditClear", "EditSelectAll"}) {
+    auto item = std::make_unique<MenuItem>();
+    item->SetName(name);
+    item->SetText(name);
+    item->SetAutoEnable(true);
+    edit->Append(std::move(item));
+  }
+  bar.Append(std::move(edit));
+  w->SetMenuBar(&bar);
+  auto enabled = [&] {
+    w->EnableMenuItems();
+    std::vector<bool> out;
+    for (const char* name : {"EditCut", "EditCopy", "EditPaste", "EditClear", "EditSelectAll"})
+      out.push_back(bar.FindItem(name)->Enabled());
+    return out;
+  };
+  using Flags = std::vector<bool>;
+
+  auto* field = w->Control<TextField>("Field");
+  field->SetText("hello world");
+  field->SetFocus();
+  EXPECT_EQ(enabled(), (Flags{true, true, true, true, true}));
+  EXPECT_TRUE(w->HandleMenuItem("EditSelectAll"));
+  EXPECT_TRUE(w->HandleMenuItem("EditCopy"));
+  EXPECT_EQ(QApplication::clipboard()->text(), "hello world");
+  EXPECT_TRUE(w->HandleMenuItem("EditCut"));
+  EXPECT_EQ(field->Text(), "");
+  EXPECT_TRUE(w->HandleMenuItem("EditPaste"));
+  EXPECT_TRUE(w->HandleMenuItem("EditPaste"));
+  EXPECT_EQ(field->Text(), "hello worldhello world");
+  EXPECT_TRUE(w->HandleMenuItem("EditSelectAll"));
+  EXPECT_TRUE(w->HandleMenuItem("EditClear"));
+  EXPECT_EQ(field->Text(), "");
+
+  auto* secret = w->Control<TextField>("Secret");
+  secret->SetText("hunter2");
+  secret->SetFocus();
+  EXPECT_EQ(enabled(), (Flags{false, false, true, true, true}));
+  QApplication::clipboard()->setText("before");
+  EXPECT_TRUE(w->HandleMenuItem("EditSelectAll"));
+  EXPECT_FALSE(w->HandleMenuItem("EditCopy"));
+  EXPECT_FALSE(w->HandleMenuItem("EditCut"));
+  EXPECT_EQ(QApplication::clipboard()->text(), "before");
+  EXPECT_EQ(secret->Text(), "hunter2");
+
+  auto* fixed = w->Control<TextField>("Fixed");
+  fixed->SetFocus();
+  EXPECT_EQ(enabled(), (Flags{false, true, false, false, true}));
+
+  // Nothing focused that serves them: disabled.
+  w->Control<PushButton>("OK")->NativeWidget()->setFocus();
+  EXPECT_EQ(enabled(), (Flags{false, false, false, false, false}));
 }
 
 }  // namespace

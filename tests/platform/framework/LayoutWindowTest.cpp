@@ -2,6 +2,12 @@
 // sheets, keys, full screen and the menu-bar area.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMenuBar>
 #include <QProgressBar>
@@ -341,6 +347,82 @@ TEST_F(LayoutWindowTest, FullScreenAndMenuBarVisibility) {
   EXPECT_FALSE(w->FullScreen());
   EXPECT_FALSE(w->NativeWidget()->windowState() & Qt::WindowFullScreen);
   w->Close();
+}
+
+
+// Every label and button of the client's layouts shows its whole text at
+// its own font: the design texts and the texts set at run time.
+TEST(LayoutTexts, EveryTextFitsItsBox) {
+  const char* source = getenv("LUMETRA_TEST_SOURCE_DIR");
+  ASSERT_NE(source, nullptr);
+  // Texts that replace a design text while the window is open.
+  const std::vector<std::string> network_messages = {
+      "A network error occurred while registering your device.  Please try again.",
+      "The server could not be found.  Please check your network connection.",
+      "The network is not available.  Please check your network connection.",
+      "The server closed the connection without answering.",
+      "A secure connection to the server could not be made.",
+      "The proxy server could not be reached.",
+  };
+  std::map<std::string, std::vector<std::string>> run_time = {
+      {"RegisterSetupWindow/HomeHowWouldYouLikeToRegisterThisLabel", {"How Would You Like to Register This Mac?"}},
+      {"RegisterSetupWindow/CredsRegisterThisLabel", {"Register this Mac with a Username and Password"}},
+      {"RegisterSetupWindow/PodsAssignDeviceToAPodLabel", {"Assign this Mac to a Pod"}},
+      {"RegisterSetupWindow/CodeRegisterThisLabel", {"Register this Mac with a Registration Code"}},
+      {"RegisterWindow/RegisteringErrorMessage",
+       {"The registration code is invalid or expired.  Please ask your administrator to send a new one to you.",
+        "An error occurred while registering your device.  Please try again. (500 / -9223372036854775808)"}},
+      {"RegisterErrorWindow/ErrorText", {}},
+      {"RegisterErrorWindow/StatusCodeValue", {"503"}},
+      {"RegisterErrorWindow/ErrorCodeValue", {"-9223372036854775808"}},
+  };
+  for (const auto& m : network_messages) {
+    run_time["RegisterWindow/RegisteringErrorMessage"].push_back(m);
+    run_time["RegisterErrorWindow/ErrorText"].push_back(m);
+  }
+  int checked = 0;
+  std::set<std::string> seen;
+  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(source) / "resources/layouts")) {
+    std::ifstream in(entry.path());
+    std::string json((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    WindowRecord record = ParseLayout(json, entry.path().filename().string());
+    for (const ControlRecord& c : record.Controls) {
+      if (c.Kind != "Label" && c.Kind != "PushButton") continue;
+      std::string key = record.Name + "/" + c.Name;
+      std::vector<std::string> texts = {c.Kind == "Label" ? c.Text : c.Caption};
+      if (auto it = run_time.find(key); it != run_time.end()) {
+        // A title's design text never shows: its Open replaces it.
+        if (key.find("Label") != std::string::npos && key.rfind("RegisterSetupWindow/", 0) == 0) texts.clear();
+        texts.insert(texts.end(), it->second.begin(), it->second.end());
+        seen.insert(key);
+      }
+      std::unique_ptr<QWidget> widget;
+      if (c.Kind == "Label")
+        widget = std::make_unique<QLabel>();
+      else
+        widget = std::make_unique<QPushButton>();
+      widget->setFont(LayoutFont(c.FontName, c.FontSize, c.Bold));
+      QFontMetrics metrics(widget->font());
+      for (const std::string& text : texts) {
+        SCOPED_TRACE(key + ": " + text);
+        QString shown = QString::fromStdString(text).remove(QLatin1Char('\r'));
+        if (c.Kind == "PushButton") {
+          // Room for the button's own margins.
+          EXPECT_LE(metrics.horizontalAdvance(shown) + 12, c.Width);
+        } else if (c.Multiline) {
+          QRect box = metrics.boundingRect(QRect(0, 0, int(c.Width), 100000), Qt::TextWordWrap, shown);
+          EXPECT_LE(box.height(), c.Height);
+          EXPECT_LE(box.width(), c.Width);
+        } else {
+          EXPECT_LE(metrics.horizontalAdvance(shown), c.Width);
+          EXPECT_LE(metrics.height(), c.Height);
+        }
+        ++checked;
+      }
+    }
+  }
+  EXPECT_EQ(seen.size(), run_time.size()) << "every run-time text was measured in its own box";
+  EXPECT_GT(checked, 0);
 }
 
 }  // namespace

@@ -1,0 +1,3 @@
+#include "registration/RegistrationMethodRadioButton.h"
+
+RegistrationMethodRadioButton::RegistrationMethodRadioButton(int64_t index) { SetIndex(index); }
