@@ -1,5 +1,6 @@
 #include "platform/framework/net/JSON.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <nlohmann/json.hpp>
@@ -156,9 +157,15 @@ class JSONBuilder {
   bool end_object() { return Close(); }
   bool start_array(size_t) { return Open(false); }
   bool end_array() { return Close(); }
-  bool parse_error(size_t position, const std::string&, const nlohmann::detail::exception&) {
+  bool parse_error(size_t position, const std::string&, const nlohmann::detail::exception& e) {
     // position counts the character the library stopped at (the end, too).
     size_t at = position > 0 ? position - 1 : 0;
+    if (e.id == 406) {  // a number past a double's range: refused at its first character
+      size_t start = std::min(at, text_.size());
+      while (start > 0 && std::string_view("0123456789+-.eE").find(text_[start - 1]) != std::string_view::npos)
+        --start;
+      return Refuse(start, "number out of range");
+    }
     if (at >= text_.size()) return Refuse(text_.size(), "unexpected end of text");
     return Refuse(at, "unexpected character");
   }

@@ -128,6 +128,7 @@ TEST(JSON, OwnRefusalsGiveTheOffset) {
       {std::string(300, '['), "Invalid JSON at offset 256: nesting too deep."},
       {"\xef\xbb\xbf{}", "Invalid JSON at offset 0: unexpected character."},
       {"{\"a\":tru", "Invalid JSON at offset 8: unexpected end of text."},
+      {"[1, -1e400]", "Invalid JSON at offset 4: number out of range."},
   };
   for (auto& r : rows) {
     try {
