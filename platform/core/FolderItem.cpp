@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <QStandardPaths>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -79,7 +80,8 @@ std::unique_ptr<TextInputStream> TextInputStream::Open(const FolderItem& item) {
   }
   auto stream = std::unique_ptr<TextInputStream>(new TextInputStream(fd));
   // One allocation for a file read whole (a line without end), not a series.
-  if (S_ISREG(st.st_mode) && st.st_size > 0) stream->buffer_.reserve(static_cast<size_t>(st.st_size) + 1);
+  if (S_ISREG(st.st_mode) && st.st_size > 0)
+    stream->buffer_.reserve(std::min<size_t>(static_cast<size_t>(st.st_size) + 1, size_t{256} << 20));
   return stream;
 }
 
