@@ -207,6 +207,9 @@ std::vector<Case> Cases() {
     add("201OneMiB", Json(201, padded), true, "", {"STATUS"}, Setup::Normal, kEntry);
     add("201OverOneMiB", Json(201, padded + " "), false, "The answer from the server is too large.",
         {"The answer from the server is too large."});
+    // A body that cannot be unpacked says so, instead of arriving as no body ("Nil Content").
+    const std::string damaged = "The answer from the server is damaged: its compressed body cannot be unpacked.";
+    add("201BrokenGzip", Json(201, "not gzip at all").With("Content-Encoding", "gzip"), false, damaged, {damaged});
   }
   return t;
 }
