@@ -11,7 +11,7 @@ PACKAGES=(
   qt6-base-dev qt6-webengine-dev libqt6webenginecore6-bin libgl-dev
   libgnustep-base-dev gnustep-make libicu-dev
   libgtest-dev libbenchmark-dev
-  openssl libssl-dev zlib1g-dev ca-certificates fonts-dejavu-core fonts-liberation2 python3
+  openssl libssl-dev zlib1g-dev nlohmann-json3-dev ca-certificates fonts-dejavu-core fonts-liberation2 python3
 )
 
 install_missing() {

@@ -1,11 +1,13 @@
 #include "app/GameWindow.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "app/Lookup.h"
 #include "app/MainMenuBar.h"
 #include "app/NetworkErrorWindow.h"
 #include "platform/core/DebugLog.h"
+#include "platform/core/UTF8.h"
 
 std::string LoggableURL(const std::string& url) {
   std::string shown = url.substr(0, url.find_first_of("?#"));
@@ -15,7 +17,33 @@ std::string LoggableURL(const std::string& url) {
   auto authority_end = std::min(shown.find('/', authority), shown.size());
   auto at = shown.substr(authority, authority_end - authority).rfind('@');
   if (at != std::string::npos) shown.erase(authority, at + 1);
-  return shown;
+  return EscapedForLog(shown);
+}
+
+std::string EscapedForLog(const std::string& text) {
+  // A stored value may hold anything: no raw control character, line
+  // separator or bad byte may reach (and break up or forge) a log line.
+  std::string valid = DecodeUTF8Replacing(text);
+  std::string out;
+  out.reserve(valid.size());
+  char code[8];
+  for (size_t i = 0; i < valid.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(valid[i]);
+    if (c < 0x20 || c == 0x7F) {
+      std::snprintf(code, sizeof code, "\\x%02X", c);
+      out += code;
+    } else if (c == 0xC2 && i + 1 < valid.size() && static_cast<unsigned char>(valid[i + 1]) <= 0x9F) {
+      std::snprintf(code, sizeof code, "\\u%04X", static_cast<unsigned char>(valid[++i]));  // C1 controls
+      out += code;
+    } else if (c == 0xE2 && valid.compare(i + 1, 1, "\x80") == 0 && i + 2 < valid.size() &&
+               (valid[i + 2] == '\xA8' || valid[i + 2] == '\xA9')) {
+      out += valid[i + 2] == '\xA8' ? "\\u2028" : "\\u2029";
+      i += 2;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
 }
 
 // ---- controls and menu items

@@ -74,5 +74,8 @@ class GameWindow : public Window {
 };
 
 // The URL as the log may show it: without user info, query and fragment,
-// which can carry the device's access token.
+// which can carry the device's access token, and escaped (EscapedForLog).
 std::string LoggableURL(const std::string& url);
+// Text fit for one log line: control characters as \xHH, C1 controls and
+// line or paragraph separators as \uHHHH, bytes that are not UTF-8 as U+FFFD.
+std::string EscapedForLog(const std::string& text);

@@ -86,7 +86,13 @@ uint64_t NSArray::IndexOf(const Ref<NSObject>& object) {
 }
 
 uint64_t NSArray::IndexOf(const Ref<NSObject>& object, NSRange range) {
-  return Send<NSUInteger>(Operator_Convert(), "indexOfObject:inRange:", PointerOrNil(object), range);
+  id self = Operator_Convert();
+  id target = PointerOrNil(object);
+  // GNUstep's "indexOfObject:inRange:" crashes the process on a nil object.
+  // An array holds no nil, so nil is found nowhere; the identity search
+  // still checks the range as Cocoa does.
+  if (target == nullptr) return Send<NSUInteger>(self, "indexOfObjectIdenticalTo:inRange:", target, range);
+  return Send<NSUInteger>(self, "indexOfObject:inRange:", target, range);
 }
 
 uint64_t NSArray::IndexOfObjectIdentical(const Ref<NSObject>& object) {

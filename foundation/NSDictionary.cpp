@@ -71,8 +71,13 @@ Ref<NSArray> NSDictionary::AllValues() {
   return MadeFirst<NSArray>(Operator_Convert(), "allValues");
 }
 
-void NSDictionary::Constructor(const Ref<NSArray>& keys, const Ref<NSArray>& values) {
+void NSDictionary::CheckKeysAndValues(const Ref<NSArray>& keys, const Ref<NSArray>& values) {
   if (!keys) throw NilObjectException("Foundation.NSDictionary.Constructor: keys cannot be nil.");
+  if (!values) throw NilObjectException();
+}
+
+void NSDictionary::Constructor(const Ref<NSArray>& keys, const Ref<NSArray>& values) {
+  CheckKeysAndValues(keys, values);
   Class cls = NSClassFromString("NSDictionary");
   id objects = values->Operator_Convert();
   id forKeys = keys->Operator_Convert();

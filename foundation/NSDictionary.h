@@ -82,6 +82,12 @@ class NSDictionary : public NSObject, public virtual NSPropertyList {
 
   uint64_t Count();  // "count"
 
+ protected:
+  // The checks of the constructor from arrays, in order: Nil keys with the
+  // constructor's message, then Nil values with none. The mutable
+  // dictionary's constructor makes them too.
+  static void CheckKeysAndValues(const Ref<NSArray>& keys, const Ref<NSArray>& values);
+
  private:
   // NilObjectException "<name> cannot be nil." for a Nil wrapper or nil pointer.
   template <class T>

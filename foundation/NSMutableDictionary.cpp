@@ -14,6 +14,7 @@ using objc::Send;
 id NSMutableDictionary::Operator_Convert() { return NSObject::Operator_Convert(); }
 
 void NSMutableDictionary::Constructor(const Ref<NSArray>& keys, const Ref<NSArray>& values) {
+  CheckKeysAndValues(keys, values);  // the inherited checks, keys first
   id objects = values->Operator_Convert();
   id forKeys = keys->Operator_Convert();
   id object = Allocate();

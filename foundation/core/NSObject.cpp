@@ -152,9 +152,17 @@ String NSObject::HexPtr(const void* pointer) {
   return String(text);
 }
 
-ObjectMapTable& NSObject::ObjectMap() {
-  static ObjectMapTable* map = new ObjectMapTable;  // lives to the end of the process
-  return *map;
-}
+namespace {
+// Made before any code runs and never destroyed: wrappers may go during
+// the process's own exit.
+union MapStorage {
+  ObjectMapTable map;
+  constexpr MapStorage() : map() {}
+  ~MapStorage() {}
+};
+constinit MapStorage g_object_map;
+}  // namespace
+
+ObjectMapTable& NSObject::ObjectMap() { return g_object_map.map; }
 
 }  // namespace Foundation

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <type_traits>
 #include <utility>
 
@@ -22,8 +23,47 @@ inline constexpr NilType Nil{0};
 namespace detail {
 // Wrapper blocks (object and count together) come from small per-thread
 // free lists: a wrapper made and dropped per message is the common case.
-void* AllocateWrapperBlock(std::size_t size);
-void FreeWrapperBlock(void* block, std::size_t size) noexcept;
+inline constexpr std::size_t kBlockClasses = 16;  // blocks of 16, 32, ... 256 bytes
+inline constexpr unsigned kBlocksKept = 32;       // per class and thread; the rest go back to the heap
+struct FreeBlock {
+  FreeBlock* next;
+};
+// Trivially destructible, so it stays readable while the thread (or the
+// process) ends; a flush at thread exit hands the blocks back and closes it.
+struct BlockLists {
+  FreeBlock* head[kBlockClasses];
+  unsigned count[kBlockClasses];
+  bool closed;
+  bool open;  // the flush at thread exit is registered
+};
+extern thread_local constinit BlockLists block_lists;
+void* AllocateWrapperBlockSlow(std::size_t size);
+
+inline void* AllocateWrapperBlock(std::size_t size) {
+  std::size_t c = (size + 15) / 16 - 1;
+  BlockLists& lists = block_lists;
+  if (c < kBlockClasses && lists.open && !lists.closed) {
+    if (FreeBlock* b = lists.head[c]) {
+      lists.head[c] = b->next;
+      --lists.count[c];
+      return b;
+    }
+  }
+  return AllocateWrapperBlockSlow(size);
+}
+
+inline void FreeWrapperBlock(void* block, std::size_t size) noexcept {
+  std::size_t c = (size + 15) / 16 - 1;
+  BlockLists& lists = block_lists;
+  if (c < kBlockClasses && lists.open && !lists.closed && lists.count[c] < kBlocksKept) {
+    auto* b = static_cast<FreeBlock*>(block);
+    b->next = lists.head[c];
+    lists.head[c] = b;
+    ++lists.count[c];
+    return;
+  }
+  ::operator delete(block);
+}
 
 template <class T>
 struct WrapperAllocator {

@@ -5,12 +5,14 @@
 #include <unistd.h>
 
 #include <QStandardPaths>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <utility>
 #include <vector>
 
 #include "platform/core/Exceptions.h"
+#include "platform/core/UTF8.h"
 
 namespace {
 
@@ -136,7 +138,11 @@ std::unique_ptr<TextInputStream> TextInputStream::Open(const FolderItem& item) {
     ::close(fd);
     RaiseIO("Cannot read", item.NativePath(), err);
   }
-  return std::unique_ptr<TextInputStream>(new TextInputStream(fd));
+  auto stream = std::unique_ptr<TextInputStream>(new TextInputStream(fd));
+  // One allocation for a file read whole (a line without end), not a series.
+  if (S_ISREG(st.st_mode) && st.st_size > 0)
+    stream->buffer_.reserve(std::min<size_t>(static_cast<size_t>(st.st_size) + 1, size_t{256} << 20));
+  return stream;
 }
 
 TextInputStream::TextInputStream(int fd) : fd_(fd) {}
@@ -144,33 +150,66 @@ TextInputStream::~TextInputStream() { ::close(fd_); }
 
 bool TextInputStream::Fill() {
   if (eof_) return false;
-  char chunk[4096];
+  // What was handed out goes first, so the buffer holds only what is left.
+  if (pos_ > 0 && pos_ * 2 >= buffer_.size()) {
+    buffer_.erase(0, pos_);
+    pos_ = 0;
+  }
+  constexpr size_t kChunk = 1 << 16;
+  size_t had = buffer_.size();
+  buffer_.resize(had + kChunk);
   for (;;) {
-    ssize_t n = ::read(fd_, chunk, sizeof chunk);
+    ssize_t n = ::read(fd_, buffer_.data() + had, kChunk);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) throw IOException(std::string("Cannot read file: ") + std::strerror(errno));
+    if (n < 0) {
+      int err = errno;
+      buffer_.resize(had);
+      throw IOException(std::string("Cannot read file: ") + std::strerror(err));
+    }
+    buffer_.resize(had + static_cast<size_t>(n));
     if (n == 0) {
       eof_ = true;
       return false;
     }
-    buffer_.append(chunk, static_cast<size_t>(n));
     return true;
   }
 }
 
+namespace {
+
+// The first CR or LF at or after `from`, or npos.
+size_t FindLineEnd(const std::string& text, size_t from) {
+  if (from >= text.size()) return std::string::npos;
+  const char* start = text.data() + from;
+  size_t length = text.size() - from;
+  const void* lf = std::memchr(start, '\n', length);
+  size_t until = lf ? static_cast<size_t>(static_cast<const char*>(lf) - start) : length;
+  const void* cr = std::memchr(start, '\r', until);
+  if (cr) return from + static_cast<size_t>(static_cast<const char*>(cr) - start);
+  return lf ? from + until : std::string::npos;
+}
+
+}  // namespace
+
 std::string TextInputStream::ReadLine() {
+  size_t scanned = 0;  // bytes after pos_ already known to hold no line end
   for (;;) {
-    auto end = buffer_.find_first_of("\r\n", pos_);
+    auto end = FindLineEnd(buffer_, pos_ + scanned);
     if (end != std::string::npos) {
       // A CR at the buffer's end may be the first half of CRLF.
-      if (buffer_[end] == '\r' && end + 1 == buffer_.size() && Fill()) continue;
-      std::string line = buffer_.substr(pos_, end - pos_);
+      if (buffer_[end] == '\r' && end + 1 == buffer_.size()) {
+        scanned = end - pos_;
+        if (Fill()) continue;
+        end = pos_ + scanned;  // Fill may have moved the text to the front
+      }
+      std::string line = DecodeUTF8Replacing(std::string_view(buffer_).substr(pos_, end - pos_));
       pos_ = end + 1;
       if (buffer_[end] == '\r' && pos_ < buffer_.size() && buffer_[pos_] == '\n') ++pos_;
       return line;
     }
+    scanned = buffer_.size() - pos_;
     if (!Fill()) {
-      std::string line = buffer_.substr(pos_);
+      std::string line = DecodeUTF8Replacing(std::string_view(buffer_).substr(pos_));
       pos_ = buffer_.size();
       return line;
     }
@@ -180,7 +219,7 @@ std::string TextInputStream::ReadLine() {
 std::string TextInputStream::ReadAll() {
   while (Fill()) {
   }
-  std::string rest = buffer_.substr(pos_);
+  std::string rest = DecodeUTF8Replacing(std::string_view(buffer_).substr(pos_));
   pos_ = buffer_.size();
   return rest;
 }

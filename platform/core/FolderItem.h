@@ -35,12 +35,14 @@ namespace SpecialFolder {
 std::shared_ptr<FolderItem> ApplicationSupport();
 }  // namespace SpecialFolder
 
-// Reads UTF-8 text; opening raises IOException when the file cannot be read.
+// Reads UTF-8 text; each byte that is not part of well-formed UTF-8 comes
+// back as U+FFFD. Opening raises IOException when the file cannot be read.
 class TextInputStream {
  public:
   static std::unique_ptr<TextInputStream> Open(const FolderItem& item);
   ~TextInputStream();
-  // The text up to the next line end (LF, CR or CRLF), without it.
+  // The text up to the next line end (LF, CR or CRLF), without it; time and
+  // memory grow with the line's length.
   std::string ReadLine();
   std::string ReadAll();
   bool EndOfFile() const;

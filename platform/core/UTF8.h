@@ -11,3 +11,7 @@ bool IsValidUTF8(std::string_view bytes);
 // The bytes as text; raises UnsupportedFormatException when they are not
 // well-formed UTF-8. The message never quotes the bytes.
 std::string DecodeUTF8(std::string_view bytes);
+
+// The bytes as text, each byte that does not belong to a well-formed
+// sequence replaced by U+FFFD; never raises.
+std::string DecodeUTF8Replacing(std::string_view bytes);

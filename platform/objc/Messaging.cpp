@@ -83,7 +83,7 @@ bool InProgramConstants(const char* address) {
 
 namespace detail {
 
-static_assert(kSelectorSlots == std::size_t{1} << 10, "Selector hashes to 10 bits");
+static_assert(kSelectorSlots == std::size_t{1} << 8, "Selector hashes to 8 bits");
 thread_local constinit CachedSelector selector_cache[kSelectorSlots] = {};
 
 SEL FillSelector(CachedSelector& slot, const char* name) {

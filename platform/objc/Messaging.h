@@ -36,7 +36,7 @@ struct CachedSelector {
   SEL sel;
   bool constant;
 };
-inline constexpr std::size_t kSelectorSlots = 1024;
+inline constexpr std::size_t kSelectorSlots = 256;  // 8 KiB per thread
 extern thread_local constinit CachedSelector selector_cache[kSelectorSlots];
 SEL FillSelector(CachedSelector& slot, const char* name);
 }  // namespace detail
@@ -46,7 +46,7 @@ SEL FillSelector(CachedSelector& slot, const char* name);
 // address (a reused buffer is fine); safe from any thread.
 inline SEL Selector(const char* name) {
   auto bits = reinterpret_cast<std::uintptr_t>(name);
-  detail::CachedSelector& slot = detail::selector_cache[((bits ^ (bits >> 10)) * 0x9E3779B97F4A7C15ull) >> 54];
+  detail::CachedSelector& slot = detail::selector_cache[((bits ^ (bits >> 10)) * 0x9E3779B97F4A7C15ull) >> 56];
   if (slot.address == name && name != nullptr && (slot.constant || std::strcmp(slot.text, name) == 0))
     return slot.sel;
   return detail::FillSelector(slot, name);

@@ -240,8 +240,13 @@ TEST_F(ContentWindow, LogLineLeavesOutQueryFragmentAndUserInfo) {
       {"https://play.example.test/mail@home?x=1", "https://play.example.test/mail@home"},
       {"https://tok?en@play.example.test/", "https://tok"},
       {"javascript:alert(1)", "javascript:alert(1)"},
+      // Control characters and line separators are shown escaped, bad bytes as U+FFFD.
+      {"https://a.test/x\ny\r\tz\x7f", "https://a.test/x\\x0Ay\\x0D\\x09z\\x7F"},
+      {std::string("https://a.test/\0b", 17), "https://a.test/\\x00b"},
+      {"https://a.test/\xC2\x85\xE2\x80\xA8\xE2\x80\xA9|\xC3\xA9", "https://a.test/\\u0085\\u2028\\u2029|\xC3\xA9"},
+      {"https://a.test/\xFF\x1B[2J", "https://a.test/\xEF\xBF\xBD\\x1B[2J"},
   };
-  for (const auto& c : cases) EXPECT_EQ(LoggableURL(c.url), c.logged) << c.url;
+  for (const auto& c : cases) EXPECT_EQ(LoggableURL(c.url), c.logged) << ::testing::PrintToString(c.url);
 }
 
 TEST_F(ContentWindow, ProgressFollowsThePercentageScaledToTheMaximum) {

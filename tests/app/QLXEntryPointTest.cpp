@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -72,11 +73,36 @@ TEST_F(EntryPointStore, ReadsFirstLineUntrimmed) {
       {"\nhttps://later.test/", ""},
       {"word", "word"},
       {"h\xC3\xA9llo", "h\xC3\xA9llo"},
+      // Each byte that is not well-formed UTF-8 reads as U+FFFD.
+      {"a\xFF\xFE" "b", "a\xEF\xBF\xBD\xEF\xBF\xBD" "b"},
+      {"\xC0\xAF|\xED\xA0\x80|\xE2\x82", std::string(6, '?')},
+      {"cut \xC3", "cut \xEF\xBF\xBD"},
+      // A CR that ends the first read, its LF in the next.
+      {std::string(65535, 'x') + "\r\nsecond", std::string(65535, 'x')},
+      {std::string(200000, 'y') + "\nsecond", std::string(200000, 'y')},
   };
+  const std::string fffd = "\xEF\xBF\xBD";
+  for (auto& c : cases)
+    if (c.expected == std::string(6, '?'))
+      c.expected = fffd + fffd + "|" + fffd + fffd + fffd + "|" + fffd + fffd;
   for (const auto& c : cases) {
     WriteRaw(c.stored);
-    EXPECT_EQ(QLXEntryPoint::Value(), c.expected) << "stored: " << c.stored;
+    EXPECT_EQ(QLXEntryPoint::Value(), c.expected) << "stored: " << c.stored.substr(0, 40);
   }
+}
+
+// Reading grows with the line, not with its square: a 16 MB file without a
+// line end (minutes before). The bound is loose; bench/core measures.
+TEST_F(EntryPointStore, LongLineReadsInLinearTime) {
+  std::string line(16 << 20, 'u');
+  line[1000] = '\x01';  // control bytes are kept as text; the log escapes them
+  WriteRaw(line);
+  auto start = std::chrono::steady_clock::now();
+  std::string read = QLXEntryPoint::Value();
+  auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(read.size(), line.size());
+  EXPECT_TRUE(read == line);
+  EXPECT_LT(took, std::chrono::seconds(2));
 }
 
 TEST_F(EntryPointStore, SetterWritesWholeValueWithoutLineEnd) {

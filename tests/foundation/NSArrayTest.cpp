@@ -114,6 +114,7 @@ TEST_F(NSArrayTest, Searches) {
   Ref<NSString> equalA = FreshStr("a");  // equal to a, not a itself
   Ref<NSString> z = Str("z");
   const Ref<NSObject> none;
+  const Ref<NSObject> nilWrapper = New<NSObject>(nullptr, false);
   const NSRange all{0, 3}, tail{1, 2};
   struct Case {
     const char* name;
@@ -131,6 +132,13 @@ TEST_F(NSArrayTest, Searches) {
       {"Identical Nil", abc->IndexOfObjectIdentical(none), NSNotFound},
       {"Identical in range", abc->IndexOfObjectIdentical(c, all), 2},
       {"Identical outside range", abc->IndexOfObjectIdentical(a, tail), NSNotFound},
+      // Cocoa holds no nil: not found, in any range, however the nil comes.
+      {"IndexOf Nil in range", abc->IndexOf(none, tail), NSNotFound},
+      {"IndexOf nil wrapper in range", abc->IndexOf(nilWrapper, all), NSNotFound},
+      {"IndexOf nil wrapper", abc->IndexOf(nilWrapper), NSNotFound},
+      {"IndexOf Nil in an empty range", abc->IndexOf(none, NSRange{3, 0}), NSNotFound},
+      {"Identical Nil in range", abc->IndexOfObjectIdentical(none, tail), NSNotFound},
+      {"Identical nil wrapper in range", abc->IndexOfObjectIdentical(nilWrapper, all), NSNotFound},
   };
   for (const Case& t : cases) EXPECT_EQ(t.got, t.want) << t.name;
   EXPECT_EQ(NSNotFound, 0x7fffffffffffffffULL);  // GNUstep's own value, passed on unchanged
@@ -172,6 +180,8 @@ TEST_F(NSArrayTest, CocoaRefusalsPassThrough) {
       [&] { abc->Subarray(NSRange{2, 5}); },
       [&] { abc->Subarray(NSRange{1, UINT64_MAX}); },
       [&] { abc->IndexOf(a, NSRange{0, 4}); },
+      [&] { abc->IndexOf(Ref<NSObject>(), NSRange{0, 4}); },  // the range is still checked for nil
+      [&] { abc->IndexOf(Ref<NSObject>(), NSRange{1, UINT64_MAX}); },
       [&] { abc->Values({0, 3}); },
   };
   for (const auto& call : refused) EXPECT_THROW(objc::RunCatchingObjC(call), ObjCException);

@@ -52,6 +52,8 @@ TEST_F(NSDictionaryTest, ConstructionFromKeysAndValues) {
   EXPECT_EQ(NilMessage([&] { New<NSDictionary>(none, values); }),
             "Foundation.NSDictionary.Constructor: keys cannot be nil.");
   EXPECT_EQ(NilMessage([&] { New<NSDictionary>(keys, none); }), "");
+  EXPECT_EQ(NilMessage([&] { New<NSDictionary>(none, none); }),
+            "Foundation.NSDictionary.Constructor: keys cannot be nil.");
   // Arrays of different lengths are Cocoa's to refuse.
   EXPECT_THROW(objc::RunCatchingObjC([&] { New<NSDictionary>(keys, New<NSArray>(v1)); }),
                ObjCException);
@@ -312,7 +314,15 @@ TEST_F(NSDictionaryTest, MutableDictionary) {
     NSPropertyList& list = *m;
     EXPECT_EQ(list.Operator_Convert(), object);
   }
-  EXPECT_EQ(NilMessage([&] { New<NSMutableDictionary>(Ref<NSArray>(), values); }), "");
+  // The inherited checks and messages, keys first; nothing is sent before them.
+  const Ref<NSArray> none;
+  EXPECT_EQ(NilMessage([&] { New<NSMutableDictionary>(none, values); }),
+            "Foundation.NSDictionary.Constructor: keys cannot be nil.");
+  EXPECT_EQ(NilMessage([&] { New<NSMutableDictionary>(none, none); }),
+            "Foundation.NSDictionary.Constructor: keys cannot be nil.");
+  EXPECT_EQ(NilMessage([&] { New<NSMutableDictionary>(keys, none); }), "");
+  EXPECT_EQ(NilMessage([&] { New<NSMutableDictionary>(Ref<NSObject>(), Ref<NSObject>(v1)); }), "");
+  EXPECT_EQ(NilMessage([&] { New<NSMutableDictionary>(Ref<NSObject>(k1), Ref<NSObject>()); }), "");
 }
 
 }  // namespace

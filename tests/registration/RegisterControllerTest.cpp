@@ -143,6 +143,13 @@ std::vector<Case> Cases() {
       {"Creds201EntryLineBreak", R::Creds,
        Json(201, R"({"links":{"entry_point":"https://a.example/\nhttps://b.example/"}})"), false, kNetworkError,
        {"STATUS", kBadEntry}, ""},
+      {"Code201EntryLineSeparator", R::Code, Json(201, R"({"entry_point":"https://a.example/\u2028https://b.example/"})"),
+       false, kNetworkError, {"STATUS", kBadEntry}, ""},
+      {"Creds201EntryParagraphSeparator", R::Creds,
+       Json(201, "{\"links\":{\"entry_point\":\"https://a.example/\xe2\x80\xa9x\"}}"), false, kNetworkError,
+       {"STATUS", kBadEntry}, ""},
+      {"Code201EntryNextLine", R::Code, Json(201, R"({"entry_point":"https://a.example/\u0085x"})"), false,
+       kNetworkError, {"STATUS", kBadEntry}, ""},
       {"Creds200", R::Creds, Json(200, kLinks), false, kFailure + "(200)", {"STATUS"}, ""},
       {"Code200", R::Code, Json(200, kTop), false, kFailure + "(200)", {"STATUS"}, ""},
       {"Creds400InvalidCode", R::Creds, Json(400, R"({"error":"invalid code"})"), false, kFailure + "(400)",
@@ -200,6 +207,9 @@ std::vector<Case> Cases() {
     add("201OneMiB", Json(201, padded), true, "", {"STATUS"}, Setup::Normal, kEntry);
     add("201OverOneMiB", Json(201, padded + " "), false, "The answer from the server is too large.",
         {"The answer from the server is too large."});
+    // A body that cannot be unpacked says so, instead of arriving as no body ("Nil Content").
+    const std::string damaged = "The answer from the server is damaged: its compressed body cannot be unpacked.";
+    add("201BrokenGzip", Json(201, "not gzip at all").With("Content-Encoding", "gzip"), false, damaged, {damaged});
   }
   return t;
 }

@@ -1,11 +1,12 @@
 #include "platform/framework/net/JSON.h"
 
-#include <charconv>
+#include <algorithm>
 #include <cmath>
-#include <cstdio>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <unordered_set>
 
 #include "platform/core/Exceptions.h"
-#include "platform/core/Unicode.h"
 #include "platform/core/UTF8.h"
 
 // ---- JSONObject ------------------------------------------------------------
@@ -83,242 +84,173 @@ JSONValue::Array JSONValue::AsArray() && { return static_cast<const JSONValue&>(
 JSONObject JSONValue::AsObject() && { return static_cast<const JSONValue&>(*this).AsObject(); }
 
 // ---- Reader ----------------------------------------------------------------
+// nlohmann-json reads the text and hands each token to JSONBuilder (its SAX
+// interface); the builder adds what nlohmann-json would let through: no
+// repeated member names, no byte-order mark, nesting to 256 levels, exact
+// 64-bit integers, and messages that give the offset but never the text.
 
 namespace {
 
-constexpr int kMaxDepth = 256;
+constexpr size_t kMaxDepth = 256;
 
-class Reader {
+using Library = nlohmann::json;
+
+// A pointer that remembers, in *seen, how far the library has read: our own
+// refusals (a repeated name, too deep) need an offset too.
+struct Cursor {
+  using iterator_category = std::input_iterator_tag;
+  using value_type = char;
+  using difference_type = std::ptrdiff_t;
+  using pointer = const char*;
+  using reference = const char&;
+  const char* p;
+  const char** seen;
+  reference operator*() const { return *p; }
+  Cursor& operator++() {
+    *seen = ++p;
+    return *this;
+  }
+  Cursor operator++(int) {
+    Cursor before = *this;
+    ++*this;
+    return before;
+  }
+  bool operator==(const Cursor& other) const { return p == other.p; }
+  bool operator!=(const Cursor& other) const { return p != other.p; }
+};
+
+[[noreturn]] void Fail(size_t offset, const char* what) {
+  throw InvalidJSONException("Invalid JSON at offset " + std::to_string(offset) + ": " + what + ".");
+}
+
+}  // namespace
+
+class JSONBuilder {
  public:
-  explicit Reader(std::string_view text) : s_(text) {}
+  using number_integer_t = Library::number_integer_t;
+  using number_unsigned_t = Library::number_unsigned_t;
+  using number_float_t = Library::number_float_t;
+  using string_t = Library::string_t;
+  using binary_t = Library::binary_t;
 
-  JSONValue Document() {
-    if (!IsValidUTF8(s_)) Fail("the text is not valid UTF-8");
-    SkipSpace();
-    JSONValue v = Value(0);
-    SkipSpace();
-    if (pos_ != s_.size()) Fail("unexpected text after the value");
-    return v;
+  JSONBuilder(std::string_view text, const char** seen) : text_(text), seen_(seen) {}
+
+  bool null() { return Add(JSONValue(nullptr)); }
+  bool boolean(bool b) { return Add(JSONValue(b)); }
+  bool number_integer(number_integer_t i) { return Add(JSONValue(static_cast<int64_t>(i))); }
+  bool number_unsigned(number_unsigned_t u) {
+    // Past the 64-bit range: an approximate number, never a wrong integer.
+    if (u > static_cast<number_unsigned_t>(INT64_MAX)) return Add(JSONValue(static_cast<double>(u)));
+    return Add(JSONValue(static_cast<int64_t>(u)));
+  }
+  bool number_float(number_float_t d, const string_t&) { return Add(JSONValue(static_cast<double>(d))); }
+  bool string(string_t& s) { return Add(JSONValue(std::move(s))); }
+  bool binary(binary_t&) { return Refuse(Read(), "unexpected character"); }
+  bool start_object(size_t) { return Open(true); }
+  bool key(string_t& name) {
+    Frame& f = frames_.back();
+    // A repeated name has no single meaning; refuse it, at its opening quote.
+    if (!f.names.insert(name).second) return Refuse(KeyStart(), "repeated member name");
+    f.key = std::move(name);
+    return true;
+  }
+  bool end_object() { return Close(); }
+  bool start_array(size_t) { return Open(false); }
+  bool end_array() { return Close(); }
+  bool parse_error(size_t position, const std::string&, const nlohmann::detail::exception& e) {
+    // position counts the character the library stopped at (the end, too).
+    size_t at = position > 0 ? position - 1 : 0;
+    if (e.id == 406) {  // a number past a double's range: refused at its first character
+      size_t start = std::min(at, text_.size());
+      while (start > 0 && std::string_view("0123456789+-.eE").find(text_[start - 1]) != std::string_view::npos)
+        --start;
+      return Refuse(start, "number out of range");
+    }
+    if (at >= text_.size()) return Refuse(text_.size(), "unexpected end of text");
+    return Refuse(at, "unexpected character");
+  }
+
+  // The library stopped without saying why: refuse where it stopped.
+  void MarkFailed() { Refuse(Read(), "unexpected character"); }
+  JSONValue Result() {
+    if (failed_) Fail(fail_at_, fail_what_);
+    return std::move(root_);
   }
 
  private:
-  [[noreturn]] void Fail(const char* what) {
-    throw InvalidJSONException("Invalid JSON at offset " + std::to_string(pos_) + ": " + what + ".");
-  }
-  bool AtEnd() const { return pos_ >= s_.size(); }
-  char Peek() const { return AtEnd() ? '\0' : s_[pos_]; }
-  void SkipSpace() {
-    while (!AtEnd() && (s_[pos_] == ' ' || s_[pos_] == '\t' || s_[pos_] == '\n' || s_[pos_] == '\r')) ++pos_;
-  }
-  void Expect(std::string_view word) {
-    if (s_.substr(pos_, word.size()) != word) Fail("unexpected character");
-    pos_ += word.size();
-  }
+  struct Frame {
+    bool object;
+    JSONObject members;
+    JSONValue::Array elements;
+    std::unordered_set<std::string> names;
+    std::string key;
+  };
 
-  JSONValue Value(int depth) {
-    if (depth > kMaxDepth) Fail("nesting too deep");
-    switch (Peek()) {
-      case '{': return Object(depth);
-      case '[': return ArrayValue(depth);
-      case '"': return JSONValue(String());
-      case 't': Expect("true"); return JSONValue(true);
-      case 'f': Expect("false"); return JSONValue(false);
-      case 'n': Expect("null"); return JSONValue(nullptr);
-      default:
-        if (Peek() == '-' || (Peek() >= '0' && Peek() <= '9')) return Number();
-        Fail(AtEnd() ? "unexpected end of text" : "unexpected character");
+  size_t Read() const { return static_cast<size_t>(*seen_ - text_.data()); }
+  // The opening quote of the name just read (the library stops after its closing one).
+  size_t KeyStart() const {
+    size_t i = Read();
+    if (i == 0) return 0;
+    --i;  // the closing quote
+    while (i > 0) {
+      --i;
+      if (text_[i] != '"') continue;
+      size_t slashes = 0;
+      while (slashes < i && text_[i - 1 - slashes] == '\\') ++slashes;
+      if (slashes % 2 == 0) return i;
     }
+    return 0;
   }
-
-  JSONValue Object(int depth) {
-    ++pos_;  // {
-    JSONObject obj;
-    SkipSpace();
-    if (Peek() == '}') {
-      ++pos_;
-      return JSONValue(std::move(obj));
+  bool Refuse(size_t offset, const char* what) {
+    if (!failed_) {
+      failed_ = true;
+      fail_at_ = offset;
+      fail_what_ = what;
     }
-    for (;;) {
-      SkipSpace();
-      if (Peek() != '"') Fail("expected a member name");
-      size_t at = pos_;
-      std::string key = String();
-      // A repeated name has no single meaning; refuse it.
-      if (obj.HasKey(key)) {
-        pos_ = at;
-        Fail("repeated member name");
-      }
-      SkipSpace();
-      if (Peek() != ':') Fail("expected ':'");
-      ++pos_;
-      SkipSpace();
-      JSONValue v = Value(depth + 1);
-      obj.Set(std::move(key), std::move(v));
-      SkipSpace();
-      if (Peek() == ',') {
-        ++pos_;
-        continue;
-      }
-      if (Peek() == '}') {
-        ++pos_;
-        return JSONValue(std::move(obj));
-      }
-      Fail(AtEnd() ? "unexpected end of text" : "expected ',' or '}'");
-    }
+    return false;
   }
-
-  JSONValue ArrayValue(int depth) {
-    ++pos_;  // [
-    JSONValue::Array arr;
-    SkipSpace();
-    if (Peek() == ']') {
-      ++pos_;
-      return JSONValue(std::move(arr));
-    }
-    for (;;) {
-      SkipSpace();
-      arr.push_back(Value(depth + 1));
-      SkipSpace();
-      if (Peek() == ',') {
-        ++pos_;
-        continue;
-      }
-      if (Peek() == ']') {
-        ++pos_;
-        return JSONValue(std::move(arr));
-      }
-      Fail(AtEnd() ? "unexpected end of text" : "expected ',' or ']'");
-    }
+  bool Open(bool object) {
+    if (frames_.size() >= kMaxDepth) return Refuse(Read() > 0 ? Read() - 1 : 0, "nesting too deep");
+    frames_.push_back(Frame{object, {}, {}, {}, {}});
+    return true;
   }
-
-  unsigned Hex4() {
-    if (s_.size() - pos_ < 4) Fail("truncated escape");
-    unsigned v = 0;
-    for (int i = 0; i < 4; ++i) {
-      char c = s_[pos_++];
-      v <<= 4;
-      if (c >= '0' && c <= '9') v |= c - '0';
-      else if (c >= 'a' && c <= 'f') v |= c - 'a' + 10;
-      else if (c >= 'A' && c <= 'F') v |= c - 'A' + 10;
-      else Fail("bad \\u escape");
-    }
-    return v;
+  bool Close() {
+    Frame f = std::move(frames_.back());
+    frames_.pop_back();
+    return f.object ? Add(JSONValue(std::move(f.members))) : Add(JSONValue(std::move(f.elements)));
   }
-
-  std::string String() {
-    ++pos_;  // "
-    std::string out;
-    for (;;) {
-      if (AtEnd()) Fail("unterminated string");
-      unsigned char c = static_cast<unsigned char>(s_[pos_]);
-      if (c == '"') {
-        ++pos_;
-        return out;
-      }
-      if (c < 0x20) Fail("control character in string");
-      if (c != '\\') {
-        out += static_cast<char>(c);
-        ++pos_;
-        continue;
-      }
-      ++pos_;
-      if (AtEnd()) Fail("unterminated string");
-      char e = s_[pos_++];
-      switch (e) {
-        case '"': out += '"'; break;
-        case '\\': out += '\\'; break;
-        case '/': out += '/'; break;
-        case 'b': out += '\b'; break;
-        case 'f': out += '\f'; break;
-        case 'n': out += '\n'; break;
-        case 'r': out += '\r'; break;
-        case 't': out += '\t'; break;
-        case 'u': {
-          unsigned cp = Hex4();
-          if (cp >= 0xDC00 && cp <= 0xDFFF) Fail("unpaired surrogate");
-          if (cp >= 0xD800 && cp <= 0xDBFF) {
-            if (s_.substr(pos_, 2) != "\\u") Fail("unpaired surrogate");
-            pos_ += 2;
-            unsigned lo = Hex4();
-            if (lo < 0xDC00 || lo > 0xDFFF) Fail("unpaired surrogate");
-            cp = 0x10000 + ((cp - 0xD800) << 10) + (lo - 0xDC00);
-          }
-          AppendUTF8(out, cp);
-          break;
-        }
-        default: --pos_; Fail("bad escape");
-      }
-    }
-  }
-
-  JSONValue Number() {
-    size_t start = pos_;
-    bool integral = true;
-    if (Peek() == '-') ++pos_;
-    if (Peek() == '0') {
-      ++pos_;
-    } else if (Peek() >= '1' && Peek() <= '9') {
-      while (Peek() >= '0' && Peek() <= '9') ++pos_;
+  bool Add(JSONValue v) {
+    if (frames_.empty()) {
+      root_ = std::move(v);
+    } else if (frames_.back().object) {
+      frames_.back().members.members_.emplace_back(std::move(frames_.back().key), std::move(v));
     } else {
-      Fail("bad number");
+      frames_.back().elements.push_back(std::move(v));
     }
-    if (Peek() == '.') {
-      integral = false;
-      ++pos_;
-      if (!(Peek() >= '0' && Peek() <= '9')) Fail("bad number");
-      while (Peek() >= '0' && Peek() <= '9') ++pos_;
-    }
-    if (Peek() == 'e' || Peek() == 'E') {
-      integral = false;
-      ++pos_;
-      if (Peek() == '+' || Peek() == '-') ++pos_;
-      if (!(Peek() >= '0' && Peek() <= '9')) Fail("bad number");
-      while (Peek() >= '0' && Peek() <= '9') ++pos_;
-    }
-    std::string_view digits = s_.substr(start, pos_ - start);
-    if (integral) {
-      int64_t i = 0;
-      auto r = std::from_chars(digits.data(), digits.data() + digits.size(), i);
-      if (r.ec == std::errc() && r.ptr == digits.data() + digits.size()) return JSONValue(i);
-      // Out of the 64-bit range: kept as an approximate number, never as a
-      // wrong integer.
-    }
-    double d = 0;
-    auto r = std::from_chars(digits.data(), digits.data() + digits.size(), d);
-    if (r.ptr != digits.data() + digits.size()) Fail("bad number");
-    // from_chars reports out-of-range values; JSON allows them as numbers.
-    if (r.ec == std::errc::result_out_of_range) d = std::strtod(std::string(digits).c_str(), nullptr);
-    return JSONValue(d);
+    return true;
   }
 
-  std::string_view s_;
-  size_t pos_ = 0;
+  std::string_view text_;
+  const char** seen_;
+  std::vector<Frame> frames_;
+  JSONValue root_;
+  bool failed_ = false;
+  size_t fail_at_ = 0;
+  const char* fail_what_ = "";
 };
 
 // ---- Writer ----------------------------------------------------------------
+// The structure is written here, every scalar by nlohmann-json (escapes,
+// shortest round-trip numbers, strict UTF-8).
+
+namespace {
 
 void WriteString(std::string& out, const std::string& s) {
-  out += '"';
-  for (unsigned char c : s) {
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\b': out += "\\b"; break;
-      case '\f': out += "\\f"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (c < 0x20) {
-          char buf[8];
-          std::snprintf(buf, sizeof buf, "\\u%04x", c);
-          out += buf;
-        } else {
-          out += static_cast<char>(c);
-        }
-    }
+  try {
+    out += Library(s).dump(-1, ' ', false, Library::error_handler_t::strict);
+  } catch (const nlohmann::json::type_error&) {
+    throw UnsupportedFormatException("The text is not valid UTF-8.");
   }
-  out += '"';
 }
 
 void Write(std::string& out, const JSONValue& v) {
@@ -328,19 +260,12 @@ void Write(std::string& out, const JSONValue& v) {
     case JSONValue::Kind::Integer: out += std::to_string(v.AsInt64()); break;
     case JSONValue::Kind::Double: {
       double d = v.AsDouble();
+      // The library would write null.
       if (!std::isfinite(d)) throw UnsupportedFormatException("JSON has no form for an infinite or undefined number.");
-      char buf[32];
-      auto r = std::to_chars(buf, buf + sizeof buf, d);
-      std::string_view text(buf, r.ptr - buf);
-      out += text;
-      // Keep it a number with a fraction when read back.
-      if (text.find_first_of(".eE") == std::string_view::npos) out += ".0";
+      out += Library(d).dump();  // "3.0" stays a number with a fraction when read back
       break;
     }
-    case JSONValue::Kind::String:
-      if (!IsValidUTF8(v.AsString())) throw UnsupportedFormatException("The text is not valid UTF-8.");
-      WriteString(out, v.AsString());
-      break;
+    case JSONValue::Kind::String: WriteString(out, v.AsString()); break;
     case JSONValue::Kind::Array: {
       out += '[';
       bool first = true;
@@ -358,7 +283,6 @@ void Write(std::string& out, const JSONValue& v) {
       for (auto& [k, e] : v.AsObject().Members()) {
         if (!first) out += ',';
         first = false;
-        if (!IsValidUTF8(k)) throw UnsupportedFormatException("The text is not valid UTF-8.");
         WriteString(out, k);
         out += ':';
         Write(out, e);
@@ -371,7 +295,17 @@ void Write(std::string& out, const JSONValue& v) {
 
 }  // namespace
 
-JSONValue ParseJSON(std::string_view text) { return Reader(text).Document(); }
+JSONValue ParseJSON(std::string_view text) {
+  if (!IsValidUTF8(text)) Fail(0, "the text is not valid UTF-8");
+  // The library would skip a byte-order mark; RFC 8259 text has none.
+  if (text.substr(0, 3) == "\xef\xbb\xbf") Fail(0, "unexpected character");
+  const char* seen = text.data();
+  JSONBuilder builder(text, &seen);
+  Cursor first{text.data(), &seen}, last{text.data() + text.size(), &seen};
+  if (!Library::sax_parse(first, last, &builder, nlohmann::json::input_format_t::json, true, false))
+    builder.MarkFailed();
+  return builder.Result();
+}
 
 std::string GenerateJSON(const JSONValue& value) {
   std::string out;

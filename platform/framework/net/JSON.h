@@ -1,5 +1,6 @@
-// JSON values with a strict reader and a writer. Integers stay exact 64-bit
-// values; objects keep the order their members were set in.
+// JSON values with a strict reader and a writer, a thin layer over
+// nlohmann-json. Integers stay exact 64-bit values; objects keep the order
+// their members were set in.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +26,7 @@ class JSONObject {
   const std::vector<std::pair<std::string, JSONValue>>& Members() const { return members_; }
 
  private:
+  friend class JSONBuilder;  // the reader, which checks names itself
   std::vector<std::pair<std::string, JSONValue>> members_;
 };
 

@@ -327,6 +327,10 @@ TEST(URL, AbsoluteWebURLsOnly) {
       {"", false}, {"/d/5", false}, {"play.example/d/5", false}, {"https://", false}, {"file:///etc/passwd", false},
       {"javascript:alert(1)", false}, {"https://a.example/\nhttps://b.example/", false},
       {"https://a.example/x\r", false}, {"https://a.example/x y", false}, {" https://a.example/", false},
+      // Unicode line and paragraph separators and the C1 next-line are line breaks too.
+      {"https://a.example/\xe2\x80\xa8https://b.example/", false}, {"https://a.example/\xe2\x80\xa9", false},
+      {"https://a.example/x\xc2\x85y", false}, {"https://a.example/x\xc2\x9by", false},
+      {"https://a.example/%E2%80%A8", true},
   };
   for (auto& r : rows) EXPECT_EQ(IsAbsoluteWebURL(r.text), r.ok) << ::testing::PrintToString(r.text);
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
 #include <limits>
 #include <string>
 
@@ -111,6 +113,54 @@ TEST(JSON, WritesWhatItReadsBack) {
   EXPECT_EQ(o.Members()[0].second.AsInt64(), 1);
   EXPECT_THROW(GenerateJSON(JSONValue("\xff")), UnsupportedFormatException);
   EXPECT_THROW(GenerateJSON(JSONValue(std::numeric_limits<double>::infinity())), UnsupportedFormatException);
+}
+
+// Refusals of our own, on top of the library's, give the offset where the
+// fault lies and never the text.
+TEST(JSON, OwnRefusalsGiveTheOffset) {
+  struct Row {
+    std::string text;
+    std::string message;
+  };
+  const Row rows[] = {
+      {R"({"secret":1, "secret":2})", "Invalid JSON at offset 13: repeated member name."},
+      {R"({"a":{"s\"x":1,"s\"x":2}})", "Invalid JSON at offset 15: repeated member name."},
+      {std::string(300, '['), "Invalid JSON at offset 256: nesting too deep."},
+      {"\xef\xbb\xbf{}", "Invalid JSON at offset 0: unexpected character."},
+      {"{\"a\":tru", "Invalid JSON at offset 8: unexpected end of text."},
+      {"[1, -1e400]", "Invalid JSON at offset 4: number out of range."},
+  };
+  for (auto& r : rows) {
+    try {
+      ParseJSON(r.text);
+      ADD_FAILURE() << r.text;
+    } catch (const InvalidJSONException& e) {
+      EXPECT_EQ(e.Message(), r.message);
+      EXPECT_EQ(e.Message().find("secret"), std::string::npos);
+    }
+  }
+  // 256 levels are fine; the same name in two objects too.
+  EXPECT_NO_THROW(ParseJSON(std::string(256, '[') + std::string(256, ']')));
+  EXPECT_NO_THROW(ParseJSON(R"({"a":{"a":1},"b":{"a":2}})"));
+}
+
+// Reading grows with the text, not with its square: a 1 MiB object of
+// 40,000 members (bench/json measures it; this bound is loose).
+TEST(JSON, LargeObjectReadsQuickly) {
+  std::string text = "{";
+  for (int i = 0; i < 40000; ++i) {
+    char member[48];
+    std::snprintf(member, sizeof member, "%s\"member%06d\":\"%012d\"", i ? "," : "", i, i);
+    text += member;
+  }
+  text += "}";
+  ASSERT_GE(text.size(), 1u << 20);
+  auto start = std::chrono::steady_clock::now();
+  JSONValue value = ParseJSON(text);
+  auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(value.AsObject().Count(), 40000u);
+  EXPECT_EQ(value.AsObject().Members().back().second.AsString(), "000000039999");
+  EXPECT_LT(took, std::chrono::seconds(1));
 }
 
 }  // namespace
