@@ -3,7 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <future>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "ServicesSupport.h"
@@ -13,6 +20,7 @@
 #include "foundation/NSError.h"
 #include "foundation/NSURL.h"
 #include "platform/core/Exceptions.h"
+#include "platform/objc/Runtime.h"
 
 namespace services_test {
 namespace {
@@ -29,6 +37,7 @@ fs::path TreeBundle() {
   WriteFile(res / "en.lproj" / "Localizable.strings", "\"greeting\" = \"Hello\";\n\"\" = \"empty key\";\n");
   WriteFile(res / "de.lproj" / "Localizable.strings", "\"greeting\" = \"Hallo\";\n");
   WriteFile(res / "de.lproj" / "only.txt", "de");
+  WriteFile(res / "Other.strings", "\"other\" = \"From the other table\";\n");
   WriteFile(res / "pic.png", "png");
   WriteFile(res / "pic2.tiff", "tiff");
   WriteFile(res / "snd.wav", "wav");
@@ -87,20 +96,37 @@ Ref<NSArray> List(const std::vector<const char*>& texts) {
 }
 
 TEST(NSBundleConstruction, FolderThatIsNoBundle) {
-  Ref<NSBundle> none = BundleAt(TestFolder() / "no-such.bundle");
-  ASSERT_TRUE(none);
-  EXPECT_EQ(none->Operator_Convert(), nullptr);
-  EXPECT_FALSE(none->BundleURL());
-  EXPECT_FALSE(none->InfoDictionary());
-  EXPECT_FALSE(none->PrivateFrameworksURL());
-  Ref<NSString> identifier = none->BundleIdentifier();
-  ASSERT_TRUE(identifier);
-  EXPECT_TRUE(identifier == Nil);  // a string wrapper around nil equals Nil
-  Ref<NSArray> localizations = none->Localizations();
-  ASSERT_TRUE(localizations);
-  EXPECT_EQ(localizations->Operator_Convert(), nullptr);
-  EXPECT_FALSE(none->IsLoaded());
-  EXPECT_EQ(Text(none->ResourcePath()), "");
+  fs::path plain = TestFolder() / "plain.txt";
+  WriteFile(plain, "no bundle");
+  for (const Ref<NSBundle>& none :
+       {BundleAt(TestFolder() / "no-such.bundle"), BundleAt(plain),
+        New<NSBundle>(NSURL::CreateWithPath(Str((TestFolder() / "no-such.bundle").c_str()), true)),
+        New<NSBundle>(NSURL::CreateWithPath(Str(plain.c_str()), false))}) {
+    ASSERT_TRUE(none);
+    EXPECT_EQ(none->Operator_Convert(), nullptr);
+    for (const Ref<NSURL>& url : {none->AppStoreReceiptURL(), none->BuiltInPlugInsURL(), none->BundleURL(),
+                                  none->ExecutableURL(), none->PrivateFrameworksURL(), none->ResourceURL(),
+                                  none->SharedFrameworksURL(), none->SharedSupportURL()}) {
+      EXPECT_FALSE(url);
+    }
+    EXPECT_FALSE(none->InfoDictionary());
+    EXPECT_FALSE(none->LocalizedInfoDictionary());
+    for (const Ref<NSString>& text : {none->BuiltInPlugInsPath(), none->BundleIdentifier(), none->BundlePath(),
+                                      none->DevelopmentLocalization(), none->ExecutablePath()}) {
+      ASSERT_TRUE(text);
+      EXPECT_TRUE(text == Nil);  // a string wrapper around nil equals Nil
+    }
+    for (const Ref<NSArray>& list :
+         {none->Localizations(), none->ExecutableArchitectures(), none->PreferredLocalizations()}) {
+      ASSERT_TRUE(list);
+      EXPECT_EQ(list->Operator_Convert(), nullptr);
+    }
+    for (const String& text : {none->ResourcePath(), none->PrivateFrameworksPath(), none->SharedFrameworksPath(),
+                               none->SharedSupportPath()}) {
+      EXPECT_EQ(Text(text), "");
+    }
+    EXPECT_FALSE(none->IsLoaded());
+  }
 
   EXPECT_THROW(New<NSBundle>(Ref<NSString>()), NilObjectException);
   EXPECT_THROW(New<NSBundle>(Ref<NSURL>()), NilObjectException);
@@ -169,13 +195,81 @@ TEST(NSBundleResources, PathsByNameTypeFolderAndLocalization) {
   EXPECT_EQ(Names(NSBundle::PathsForResourcesInBundle(Str("png"), Str(TreeBundle().c_str()))),
             std::vector<std::string>{"pic.png"});
   EXPECT_THROW(NSBundle::PathsForResourcesInBundle(Str("png"), Nil), NilObjectException);
+}
+
+TEST(NSBundleResources, AFolderAroundNilLeavesLaterLookupsWorking) {
+  fs::path res = TreeBundle() / "Resources";
+  Ref<NSBundle> bundle = BundleAt(TreeBundle());
   // A folder around nil is never sent: Cocoa would raise holding its cache
   // lock, and every later lookup of the process would wait forever.
-  Ref<NSArray> unsent = NSBundle::PathsForResourcesInBundle(Str("png"), none);
-  ASSERT_TRUE(unsent);
-  EXPECT_EQ(unsent->Operator_Convert(), nullptr);
-  EXPECT_EQ(Text(bundle->PathForResource(Str("pic"), Str("png"))), (res / "pic.png").string());
-  EXPECT_EQ(Text(bundle->LocalizedString(Str("greeting"), Str("fallback"), none)).empty(), false);
+  Ref<NSArray> unsent;
+  EXPECT_NO_THROW(unsent = NSBundle::PathsForResourcesInBundle(Str("png"), Blank<NSString>()));
+  EXPECT_TRUE(unsent && unsent->Operator_Convert() == nullptr);  // an array wrapper around nil
+
+  std::promise<std::pair<std::string, std::string>> answered;
+  std::future<std::pair<std::string, std::string>> answer = answered.get_future();
+  std::thread lookup([&] {
+    objc::AutoreleasePool pool;
+    std::string path = Text(bundle->PathForResource(Str("pic"), Str("png")));
+    std::string text = Text(bundle->LocalizedString(Str("other"), Str("fallback"), Str("Other")));
+    answered.set_value({path, text});
+  });
+  if (answer.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+    ADD_FAILURE() << "a resource lookup after the refused folder did not answer within 10 seconds";
+    std::fflush(nullptr);
+    std::_Exit(1);  // the lookup thread waits forever: end the process
+  }
+  lookup.join();
+  auto [path, text] = answer.get();
+  EXPECT_EQ(path, (res / "pic.png").string());
+  EXPECT_EQ(text, "From the other table");
+}
+
+TEST(NSBundleResources, MissingResourcesInEveryForm) {
+  fs::path dir = TreeBundle();
+  Ref<NSBundle> bundle = BundleAt(dir);
+  const Ref<NSString> none = Blank<NSString>();
+  Ref<NSURL> bundleURL = NSURL::CreateWithPath(Str(dir.c_str()), true);
+  // String results: a wrapper around nil that reads "".
+  struct TextRow {
+    const char* form;
+    std::function<Ref<NSString>()> lookup;
+  };
+  for (const TextRow& row :
+       {TextRow{"name, type", [&] { return bundle->PathForResource(Str("nothing"), Str("png")); }},
+        TextRow{"subpath", [&] { return bundle->PathForResource(Str("pic"), Str("png"), Str("sub")); }},
+        TextRow{"localization",
+                [&] { return bundle->PathForResource(Str("only"), Str("txt"), Str("sub"), Str("de")); }},
+        TextRow{"image", [&] { return bundle->PathForImageResource(Str("snd")); }},
+        TextRow{"sound", [&] { return bundle->PathForSoundResource(Str("nothing")); }}}) {
+    SCOPED_TRACE(row.form);
+    Ref<NSString> found = row.lookup();
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->Operator_Convert(), nullptr);
+    EXPECT_EQ(Text(found), "");
+  }
+  // URL results: Nil.
+  EXPECT_FALSE(bundle->URLForResource("pic", "png", "sub"));
+  EXPECT_FALSE(NSBundle::URLForResource("nothing", "txt", "sub", bundleURL));
+  EXPECT_FALSE(bundle->URLForImageResource("nothing"));
+  // (GNUstep answers an auxiliary executable's path whether or not it exists.)
+  // Lists: nothing in them.
+  struct ListRow {
+    const char* form;
+    std::function<Ref<NSArray>()> lookup;
+  };
+  for (const ListRow& row :
+       {ListRow{"paths", [&] { return bundle->PathsForResources(Str("gif"), none); }},
+        ListRow{"paths, localization", [&] { return bundle->PathsForResources(Str("txt"), none, Str("fr")); }},
+        ListRow{"paths in bundle", [&] { return NSBundle::PathsForResourcesInBundle(Str("gif"), Str(dir.c_str())); }},
+        ListRow{"URLs", [&] { return bundle->URLsForResources("gif", ""); }},
+        ListRow{"URLs, localization", [&] { return bundle->URLsForResources(Str("gif"), none, Str("de")); }},
+        ListRow{"URLs in bundle", [&] { return NSBundle::URLsForResources(Str("gif"), none, bundleURL); }}}) {
+    SCOPED_TRACE(row.form);
+    Ref<NSArray> found = row.lookup();
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->Count(), 0);
+  }
 }
 
 TEST(NSBundleResources, URLsImagesSoundsAndAuxiliaryExecutables) {
