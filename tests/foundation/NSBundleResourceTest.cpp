@@ -2,6 +2,8 @@
 // out by the tests.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QProcess>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -323,14 +325,17 @@ TEST(NSBundleLocalizations, ChoiceAndStrings) {
   EXPECT_EQ(Text(bundle->DevelopmentLocalization()), "en");
 
   struct Row {
-    std::vector<const char*> preferences;
-    const char* chosen;
+    std::vector<const char*> localizations, preferences;
+    std::vector<std::string> chosen;
   };
-  for (const Row& row : {Row{{"de"}, "de"}, Row{{"DE-at"}, "de"}, Row{{"fr", "de_CH", "en"}, "de"},
-                         Row{{"en-GB", "de"}, "en"}}) {
-    SCOPED_TRACE(row.chosen);
-    EXPECT_EQ(Texts(NSBundle::PreferredLocalizations(List({"en", "de"}), List(row.preferences))),
-              std::vector<std::string>{row.chosen});
+  const std::vector<const char*> iso = {"en", "de"};
+  for (const Row& row : {Row{iso, {"de"}, {"de"}}, Row{iso, {"DE-at"}, {"de"}}, Row{iso, {"de-AT"}, {"de"}},
+                         Row{iso, {"de_AT"}, {"de"}}, Row{iso, {"fr", "de_CH", "en"}, {"de"}},
+                         Row{iso, {"fr", "de"}, {"de"}}, Row{iso, {"en-GB", "de"}, {"en"}},
+                         Row{iso, {"fr"}, {"en"}},  // no hit: GNUstep's own answer
+                         Row{{"English", "German"}, {"German"}, {"German"}}, Row{{}, {}, {}}, Row{iso, {}, {"en"}}}) {
+    SCOPED_TRACE(::testing::PrintToString(row.preferences));
+    EXPECT_EQ(Texts(NSBundle::PreferredLocalizations(List(row.localizations), List(row.preferences))), row.chosen);
   }
   // Exact tags win over a language of the same family, in preference order.
   EXPECT_EQ(Texts(NSBundle::PreferredLocalizations(List({"pt", "pt_BR"}), List({"pt-BR"}))),
@@ -344,6 +349,8 @@ TEST(NSBundleLocalizations, ChoiceAndStrings) {
   Ref<NSString> table = Str("Localizable");
   std::string greeting = Text(bundle->LocalizedString(Str("greeting"), Str("fallback"), table));
   EXPECT_TRUE(greeting == "Hello" || greeting == "Hallo") << greeting;
+  EXPECT_EQ(Text(bundle->LocalizedString(Str("other"), Str("fallback"), Str("Other"))), "From the other table");
+  EXPECT_EQ(Text(bundle->LocalizedString(Str("greeting"), Str("fallback"), Str("Other"))), "fallback");
   EXPECT_EQ(Text(bundle->LocalizedString(Str("unknown"), Str("fallback"), table)), "fallback");
   EXPECT_EQ(Text(bundle->LocalizedString(Str("unknown"), Nil, table)), "unknown");
   EXPECT_EQ(Text(bundle->LocalizedString(Nil, Nil, table)), Text(bundle->LocalizedString(Str(""), Str(""), table)));
@@ -351,6 +358,47 @@ TEST(NSBundleLocalizations, ChoiceAndStrings) {
   EXPECT_EQ(Text(bundle->LocalizedString(none, Str("fallback"), table)), "fallback");
   EXPECT_THROW(bundle->LocalizedString(Str("greeting"), Nil, Nil), NilObjectException);
   EXPECT_EQ(Text(bundle->LocalizedString(Str("greeting"), Nil, none)), greeting);  // the default table
+}
+
+// Run only as a child, with LANGUAGE set: the forms that follow the user's
+// languages answer the localization the parent expects.
+TEST(NSBundleLocalizationsChild, DISABLED_FollowTheUserLanguage) {
+  const char* chosen = std::getenv("LUMETRA_EXPECT_LOCALIZATION");
+  const char* greeting = std::getenv("LUMETRA_EXPECT_GREETING");
+  ASSERT_TRUE(chosen && greeting);
+  Ref<NSBundle> bundle = BundleAt(TreeBundle());
+  EXPECT_EQ(Texts(bundle->PreferredLocalizations()), std::vector<std::string>{chosen});
+  EXPECT_EQ(Texts(NSBundle::PreferredLocalizations(List({"en", "de"}))), std::vector<std::string>{chosen});
+  EXPECT_EQ(Text(bundle->LocalizedString(Str("greeting"), Str("fallback"), Str("Localizable"))), greeting);
+}
+
+TEST(NSBundleLocalizations, InstanceAndOneListFormsFollowTheUserLanguage) {
+  struct Row {
+    const char *language, *chosen, *greeting;
+  };
+  for (const Row& row : {Row{"de", "de", "Hallo"}, Row{"en", "en", "Hello"}}) {
+    SCOPED_TRACE(row.language);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"LANG", "LC_ALL", "LC_MESSAGES", "LANGUAGES"}) env.remove(name);
+    env.insert("LANGUAGE", row.language);
+    env.insert("LUMETRA_EXPECT_LOCALIZATION", row.chosen);
+    env.insert("LUMETRA_EXPECT_GREETING", row.greeting);
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=NSBundleLocalizationsChild.*",
+                                                          "--gtest_also_run_disabled_tests"});
+    ASSERT_TRUE(child.waitForStarted(10000));
+    if (!child.waitForFinished(60000)) {
+      child.kill();
+      child.waitForFinished(5000);
+      FAIL() << "the child did not end";
+    }
+    std::string output = child.readAll().toStdString();
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0) << output;
+    EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+  }
 }
 
 TEST(NSBundleLoading, PlugInLoadsAndPreflights) {
