@@ -138,9 +138,13 @@ TEST(NSBundleConstruction, FolderThatIsNoBundle) {
 
 TEST(NSBundleFolders, IdentityFoldersAndInformation) {
   fs::path dir = TreeBundle();
+  EXPECT_FALSE(NSBundle::LoadFromIdentifier("com.quorv.test.tree"));
   Ref<NSBundle> bundle = BundleAt(dir);
   ASSERT_NE(bundle->Operator_Convert(), nullptr);
   EXPECT_EQ(Text(bundle->BundleIdentifier()), "com.quorv.test.tree");
+  Ref<NSBundle> known = NSBundle::LoadFromIdentifier("com.quorv.test.tree");  // once made by its path
+  ASSERT_TRUE(known);
+  EXPECT_EQ(known->Operator_Convert(), bundle->Operator_Convert());
   EXPECT_EQ(Text(bundle->BundlePath()), dir.string());
   EXPECT_EQ(Text(bundle->BundleURL()->Path()), dir.string());
   EXPECT_EQ(Text(bundle->ResourcePath()), (dir / "Resources").string());
