@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -430,13 +431,37 @@ TEST(NSBundleLoading, PlugInLoadsAndPreflights) {
   EXPECT_EQ(Text(bundle->ExecutableURL()->Path()), Text(bundle->ExecutablePath()));
 }
 
+// The ELF header of a shared object for another machine than this one.
+std::string ForeignObjectHeader(long long* architecture) {
+#if defined(__aarch64__)
+  const uint16_t machine = 62;  // x86-64
+  *architecture = 0x01000007;
+#else
+  const uint16_t machine = 183;  // AArch64
+  *architecture = 0x0100000C;
+#endif
+  std::string header(64, '\0');
+  header.replace(0, 4, "\x7f" "ELF");
+  header[4] = 2;   // 64-bit
+  header[5] = 1;   // little-endian
+  header[6] = 1;   // version
+  header[16] = 3;  // a shared object
+  header[18] = static_cast<char>(machine & 0xff);
+  header[19] = static_cast<char>(machine >> 8);
+  return header;
+}
+
 TEST(NSBundleLoading, BundlesThatCannotLoad) {
+  long long foreignArchitecture = 0;
+  std::string foreign = ForeignObjectHeader(&foreignArchitecture);
   struct Row {
     Ref<NSBundle> bundle;
     int64_t preflight, load;
+    long long architecture;  // 0: none
   };
-  for (const Row& row : {Row{BundleAt(CodeBundle("Garbage.bundle", "Garbage", "not code at all, just text")), 3584, 3587},
-                         Row{BundleAt(CodeBundle("NoCode.bundle", nullptr, "")), 4, 4}}) {
+  for (const Row& row : {Row{BundleAt(CodeBundle("Garbage.bundle", "Garbage", "not code at all, just text")), 3584, 3587, 0},
+                         Row{BundleAt(CodeBundle("Foreign.bundle", "Foreign", foreign)), 3585, 3587, foreignArchitecture},
+                         Row{BundleAt(CodeBundle("NoCode.bundle", nullptr, "")), 4, 4, 0}}) {
     SCOPED_TRACE(row.preflight);
     ASSERT_NE(row.bundle->Operator_Convert(), nullptr);
     Ref<NSError> error;
@@ -451,7 +476,12 @@ TEST(NSBundleLoading, BundlesThatCannotLoad) {
     EXPECT_FALSE(row.bundle->IsLoaded());
     Ref<NSArray> architectures = row.bundle->ExecutableArchitectures();
     ASSERT_TRUE(architectures);
-    EXPECT_EQ(architectures->Operator_Convert(), nullptr);
+    if (row.architecture == 0) {
+      EXPECT_EQ(architectures->Operator_Convert(), nullptr);
+    } else {
+      ASSERT_EQ(architectures->Count(), 1);
+      EXPECT_EQ(LongOf(architectures->Value(0)), row.architecture);
+    }
   }
 }
 
