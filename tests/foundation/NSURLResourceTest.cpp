@@ -287,9 +287,9 @@ TEST(NSURLBookmarks, MakeAndResolve) {
   EXPECT_EQ(LongOf(ObjectFor(values->Operator_Convert(), "NSURLFileSizeKey")), 4);
   EXPECT_EQ(NSURL::ResourceValues(Keys({"NSURLNameKey"}), mark)->Count(), 0u);
 
-  // Replaced: found by path, but stale. Removed: not found.
-  fs::remove(path);
-  WriteFile(f.dir / "other-inode.txt", "keep the old inode busy");
+  // Replaced: found by path, but stale (the old file is kept elsewhere, so
+  // the new one cannot get its inode back). Removed: not found.
+  fs::rename(path, f.dir / "marked-before.txt");
   WriteFile(path, "new");
   stale = false;
   created = NSURL::CreateWithBookmark(mark, 0, Nil, stale, error);
