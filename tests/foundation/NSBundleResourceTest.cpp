@@ -328,6 +328,9 @@ TEST(NSBundleLocalizations, ChoiceAndStrings) {
   std::sort(localizations.begin(), localizations.end());
   EXPECT_EQ(localizations, (std::vector<std::string>{"de", "en"}));
   EXPECT_EQ(Text(bundle->DevelopmentLocalization()), "en");
+  fs::path listed = TestFolder() / "Listed.bundle";
+  WriteFile(listed / "Resources" / "Info-gnustep.plist", "{ CFBundleDevelopmentRegion = (en); }");
+  EXPECT_TRUE(BundleAt(listed)->DevelopmentLocalization() == Nil);  // no string: GNUstep's nil
 
   struct Row {
     std::vector<const char*> localizations, preferences;
