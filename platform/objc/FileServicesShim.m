@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <math.h>
+#include <pthread.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -945,11 +946,7 @@ static IMP Replace(Class cls, const char* name, IMP imp, BOOL classMethod) {
   return old;
 }
 
-void lumetra_install_file_services(void) {
-  static BOOL done = NO;
-  if (done) return;
-  done = YES;
-
+static void InstallFileServices(void) {
   Class url = [NSURL class];
   Class urlMeta = object_getClass((id)url);
   Replace(url, "getResourceValue:forKey:error:", (IMP)URL_getResourceValue, NO);
@@ -997,4 +994,9 @@ void lumetra_install_file_services(void) {
   gInitWithDomain = Replace(error, "initWithDomain:code:userInfo:", (IMP)Error_initWithDomain, NO);
   Add(error, "helpAnchor", (IMP)Error_helpAnchor, "@@:");
   [LumetraWideCodeError class];
+}
+
+void lumetra_install_file_services(void) {
+  static pthread_once_t once = PTHREAD_ONCE_INIT;
+  pthread_once(&once, InstallFileServices);
 }

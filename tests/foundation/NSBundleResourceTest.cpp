@@ -2,8 +2,18 @@
 // out by the tests.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QProcess>
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <future>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "ServicesSupport.h"
@@ -13,6 +23,7 @@
 #include "foundation/NSError.h"
 #include "foundation/NSURL.h"
 #include "platform/core/Exceptions.h"
+#include "platform/objc/Runtime.h"
 
 namespace services_test {
 namespace {
@@ -29,6 +40,7 @@ fs::path TreeBundle() {
   WriteFile(res / "en.lproj" / "Localizable.strings", "\"greeting\" = \"Hello\";\n\"\" = \"empty key\";\n");
   WriteFile(res / "de.lproj" / "Localizable.strings", "\"greeting\" = \"Hallo\";\n");
   WriteFile(res / "de.lproj" / "only.txt", "de");
+  WriteFile(res / "Other.strings", "\"other\" = \"From the other table\";\n");
   WriteFile(res / "pic.png", "png");
   WriteFile(res / "pic2.tiff", "tiff");
   WriteFile(res / "snd.wav", "wav");
@@ -87,20 +99,37 @@ Ref<NSArray> List(const std::vector<const char*>& texts) {
 }
 
 TEST(NSBundleConstruction, FolderThatIsNoBundle) {
-  Ref<NSBundle> none = BundleAt(TestFolder() / "no-such.bundle");
-  ASSERT_TRUE(none);
-  EXPECT_EQ(none->Operator_Convert(), nullptr);
-  EXPECT_FALSE(none->BundleURL());
-  EXPECT_FALSE(none->InfoDictionary());
-  EXPECT_FALSE(none->PrivateFrameworksURL());
-  Ref<NSString> identifier = none->BundleIdentifier();
-  ASSERT_TRUE(identifier);
-  EXPECT_TRUE(identifier == Nil);  // a string wrapper around nil equals Nil
-  Ref<NSArray> localizations = none->Localizations();
-  ASSERT_TRUE(localizations);
-  EXPECT_EQ(localizations->Operator_Convert(), nullptr);
-  EXPECT_FALSE(none->IsLoaded());
-  EXPECT_EQ(Text(none->ResourcePath()), "");
+  fs::path plain = TestFolder() / "plain.txt";
+  WriteFile(plain, "no bundle");
+  for (const Ref<NSBundle>& none :
+       {BundleAt(TestFolder() / "no-such.bundle"), BundleAt(plain),
+        New<NSBundle>(NSURL::CreateWithPath(Str((TestFolder() / "no-such.bundle").c_str()), true)),
+        New<NSBundle>(NSURL::CreateWithPath(Str(plain.c_str()), false))}) {
+    ASSERT_TRUE(none);
+    EXPECT_EQ(none->Operator_Convert(), nullptr);
+    for (const Ref<NSURL>& url : {none->AppStoreReceiptURL(), none->BuiltInPlugInsURL(), none->BundleURL(),
+                                  none->ExecutableURL(), none->PrivateFrameworksURL(), none->ResourceURL(),
+                                  none->SharedFrameworksURL(), none->SharedSupportURL()}) {
+      EXPECT_FALSE(url);
+    }
+    EXPECT_FALSE(none->InfoDictionary());
+    EXPECT_FALSE(none->LocalizedInfoDictionary());
+    for (const Ref<NSString>& text : {none->BuiltInPlugInsPath(), none->BundleIdentifier(), none->BundlePath(),
+                                      none->DevelopmentLocalization(), none->ExecutablePath()}) {
+      ASSERT_TRUE(text);
+      EXPECT_TRUE(text == Nil);  // a string wrapper around nil equals Nil
+    }
+    for (const Ref<NSArray>& list :
+         {none->Localizations(), none->ExecutableArchitectures(), none->PreferredLocalizations()}) {
+      ASSERT_TRUE(list);
+      EXPECT_EQ(list->Operator_Convert(), nullptr);
+    }
+    for (const String& text : {none->ResourcePath(), none->PrivateFrameworksPath(), none->SharedFrameworksPath(),
+                               none->SharedSupportPath()}) {
+      EXPECT_EQ(Text(text), "");
+    }
+    EXPECT_FALSE(none->IsLoaded());
+  }
 
   EXPECT_THROW(New<NSBundle>(Ref<NSString>()), NilObjectException);
   EXPECT_THROW(New<NSBundle>(Ref<NSURL>()), NilObjectException);
@@ -110,9 +139,13 @@ TEST(NSBundleConstruction, FolderThatIsNoBundle) {
 
 TEST(NSBundleFolders, IdentityFoldersAndInformation) {
   fs::path dir = TreeBundle();
+  EXPECT_FALSE(NSBundle::LoadFromIdentifier("com.quorv.test.tree"));
   Ref<NSBundle> bundle = BundleAt(dir);
   ASSERT_NE(bundle->Operator_Convert(), nullptr);
   EXPECT_EQ(Text(bundle->BundleIdentifier()), "com.quorv.test.tree");
+  Ref<NSBundle> known = NSBundle::LoadFromIdentifier("com.quorv.test.tree");  // once made by its path
+  ASSERT_TRUE(known);
+  EXPECT_EQ(known->Operator_Convert(), bundle->Operator_Convert());
   EXPECT_EQ(Text(bundle->BundlePath()), dir.string());
   EXPECT_EQ(Text(bundle->BundleURL()->Path()), dir.string());
   EXPECT_EQ(Text(bundle->ResourcePath()), (dir / "Resources").string());
@@ -169,13 +202,81 @@ TEST(NSBundleResources, PathsByNameTypeFolderAndLocalization) {
   EXPECT_EQ(Names(NSBundle::PathsForResourcesInBundle(Str("png"), Str(TreeBundle().c_str()))),
             std::vector<std::string>{"pic.png"});
   EXPECT_THROW(NSBundle::PathsForResourcesInBundle(Str("png"), Nil), NilObjectException);
+}
+
+TEST(NSBundleResources, AFolderAroundNilLeavesLaterLookupsWorking) {
+  fs::path res = TreeBundle() / "Resources";
+  Ref<NSBundle> bundle = BundleAt(TreeBundle());
   // A folder around nil is never sent: Cocoa would raise holding its cache
   // lock, and every later lookup of the process would wait forever.
-  Ref<NSArray> unsent = NSBundle::PathsForResourcesInBundle(Str("png"), none);
-  ASSERT_TRUE(unsent);
-  EXPECT_EQ(unsent->Operator_Convert(), nullptr);
-  EXPECT_EQ(Text(bundle->PathForResource(Str("pic"), Str("png"))), (res / "pic.png").string());
-  EXPECT_EQ(Text(bundle->LocalizedString(Str("greeting"), Str("fallback"), none)).empty(), false);
+  Ref<NSArray> unsent;
+  EXPECT_NO_THROW(unsent = NSBundle::PathsForResourcesInBundle(Str("png"), Blank<NSString>()));
+  EXPECT_TRUE(unsent && unsent->Operator_Convert() == nullptr);  // an array wrapper around nil
+
+  std::promise<std::pair<std::string, std::string>> answered;
+  std::future<std::pair<std::string, std::string>> answer = answered.get_future();
+  std::thread lookup([&] {
+    objc::AutoreleasePool pool;
+    std::string path = Text(bundle->PathForResource(Str("pic"), Str("png")));
+    std::string text = Text(bundle->LocalizedString(Str("other"), Str("fallback"), Str("Other")));
+    answered.set_value({path, text});
+  });
+  if (answer.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+    ADD_FAILURE() << "a resource lookup after the refused folder did not answer within 10 seconds";
+    std::fflush(nullptr);
+    std::_Exit(1);  // the lookup thread waits forever: end the process
+  }
+  lookup.join();
+  auto [path, text] = answer.get();
+  EXPECT_EQ(path, (res / "pic.png").string());
+  EXPECT_EQ(text, "From the other table");
+}
+
+TEST(NSBundleResources, MissingResourcesInEveryForm) {
+  fs::path dir = TreeBundle();
+  Ref<NSBundle> bundle = BundleAt(dir);
+  const Ref<NSString> none = Blank<NSString>();
+  Ref<NSURL> bundleURL = NSURL::CreateWithPath(Str(dir.c_str()), true);
+  // String results: a wrapper around nil that reads "".
+  struct TextRow {
+    const char* form;
+    std::function<Ref<NSString>()> lookup;
+  };
+  for (const TextRow& row :
+       {TextRow{"name, type", [&] { return bundle->PathForResource(Str("nothing"), Str("png")); }},
+        TextRow{"subpath", [&] { return bundle->PathForResource(Str("pic"), Str("png"), Str("sub")); }},
+        TextRow{"localization",
+                [&] { return bundle->PathForResource(Str("only"), Str("txt"), Str("sub"), Str("de")); }},
+        TextRow{"image", [&] { return bundle->PathForImageResource(Str("snd")); }},
+        TextRow{"sound", [&] { return bundle->PathForSoundResource(Str("nothing")); }}}) {
+    SCOPED_TRACE(row.form);
+    Ref<NSString> found = row.lookup();
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->Operator_Convert(), nullptr);
+    EXPECT_EQ(Text(found), "");
+  }
+  // URL results: Nil.
+  EXPECT_FALSE(bundle->URLForResource("pic", "png", "sub"));
+  EXPECT_FALSE(NSBundle::URLForResource("nothing", "txt", "sub", bundleURL));
+  EXPECT_FALSE(bundle->URLForImageResource("nothing"));
+  // (GNUstep answers an auxiliary executable's path whether or not it exists.)
+  // Lists: nothing in them.
+  struct ListRow {
+    const char* form;
+    std::function<Ref<NSArray>()> lookup;
+  };
+  for (const ListRow& row :
+       {ListRow{"paths", [&] { return bundle->PathsForResources(Str("gif"), none); }},
+        ListRow{"paths, localization", [&] { return bundle->PathsForResources(Str("txt"), none, Str("fr")); }},
+        ListRow{"paths in bundle", [&] { return NSBundle::PathsForResourcesInBundle(Str("gif"), Str(dir.c_str())); }},
+        ListRow{"URLs", [&] { return bundle->URLsForResources("gif", ""); }},
+        ListRow{"URLs, localization", [&] { return bundle->URLsForResources(Str("gif"), none, Str("de")); }},
+        ListRow{"URLs in bundle", [&] { return NSBundle::URLsForResources(Str("gif"), none, bundleURL); }}}) {
+    SCOPED_TRACE(row.form);
+    Ref<NSArray> found = row.lookup();
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->Count(), 0);
+  }
 }
 
 TEST(NSBundleResources, URLsImagesSoundsAndAuxiliaryExecutables) {
@@ -227,16 +328,22 @@ TEST(NSBundleLocalizations, ChoiceAndStrings) {
   std::sort(localizations.begin(), localizations.end());
   EXPECT_EQ(localizations, (std::vector<std::string>{"de", "en"}));
   EXPECT_EQ(Text(bundle->DevelopmentLocalization()), "en");
+  fs::path listed = TestFolder() / "Listed.bundle";
+  WriteFile(listed / "Resources" / "Info-gnustep.plist", "{ CFBundleDevelopmentRegion = (en); }");
+  EXPECT_TRUE(BundleAt(listed)->DevelopmentLocalization() == Nil);  // no string: GNUstep's nil
 
   struct Row {
-    std::vector<const char*> preferences;
-    const char* chosen;
+    std::vector<const char*> localizations, preferences;
+    std::vector<std::string> chosen;
   };
-  for (const Row& row : {Row{{"de"}, "de"}, Row{{"DE-at"}, "de"}, Row{{"fr", "de_CH", "en"}, "de"},
-                         Row{{"en-GB", "de"}, "en"}}) {
-    SCOPED_TRACE(row.chosen);
-    EXPECT_EQ(Texts(NSBundle::PreferredLocalizations(List({"en", "de"}), List(row.preferences))),
-              std::vector<std::string>{row.chosen});
+  const std::vector<const char*> iso = {"en", "de"};
+  for (const Row& row : {Row{iso, {"de"}, {"de"}}, Row{iso, {"DE-at"}, {"de"}}, Row{iso, {"de-AT"}, {"de"}},
+                         Row{iso, {"de_AT"}, {"de"}}, Row{iso, {"fr", "de_CH", "en"}, {"de"}},
+                         Row{iso, {"fr", "de"}, {"de"}}, Row{iso, {"en-GB", "de"}, {"en"}},
+                         Row{iso, {"fr"}, {"en"}},  // no hit: GNUstep's own answer
+                         Row{{"English", "German"}, {"German"}, {"German"}}, Row{{}, {}, {}}, Row{iso, {}, {"en"}}}) {
+    SCOPED_TRACE(::testing::PrintToString(row.preferences));
+    EXPECT_EQ(Texts(NSBundle::PreferredLocalizations(List(row.localizations), List(row.preferences))), row.chosen);
   }
   // Exact tags win over a language of the same family, in preference order.
   EXPECT_EQ(Texts(NSBundle::PreferredLocalizations(List({"pt", "pt_BR"}), List({"pt-BR"}))),
@@ -250,6 +357,8 @@ TEST(NSBundleLocalizations, ChoiceAndStrings) {
   Ref<NSString> table = Str("Localizable");
   std::string greeting = Text(bundle->LocalizedString(Str("greeting"), Str("fallback"), table));
   EXPECT_TRUE(greeting == "Hello" || greeting == "Hallo") << greeting;
+  EXPECT_EQ(Text(bundle->LocalizedString(Str("other"), Str("fallback"), Str("Other"))), "From the other table");
+  EXPECT_EQ(Text(bundle->LocalizedString(Str("greeting"), Str("fallback"), Str("Other"))), "fallback");
   EXPECT_EQ(Text(bundle->LocalizedString(Str("unknown"), Str("fallback"), table)), "fallback");
   EXPECT_EQ(Text(bundle->LocalizedString(Str("unknown"), Nil, table)), "unknown");
   EXPECT_EQ(Text(bundle->LocalizedString(Nil, Nil, table)), Text(bundle->LocalizedString(Str(""), Str(""), table)));
@@ -257,6 +366,47 @@ TEST(NSBundleLocalizations, ChoiceAndStrings) {
   EXPECT_EQ(Text(bundle->LocalizedString(none, Str("fallback"), table)), "fallback");
   EXPECT_THROW(bundle->LocalizedString(Str("greeting"), Nil, Nil), NilObjectException);
   EXPECT_EQ(Text(bundle->LocalizedString(Str("greeting"), Nil, none)), greeting);  // the default table
+}
+
+// Run only as a child, with LANGUAGE set: the forms that follow the user's
+// languages answer the localization the parent expects.
+TEST(NSBundleLocalizationsChild, DISABLED_FollowTheUserLanguage) {
+  const char* chosen = std::getenv("LUMETRA_EXPECT_LOCALIZATION");
+  const char* greeting = std::getenv("LUMETRA_EXPECT_GREETING");
+  ASSERT_TRUE(chosen && greeting);
+  Ref<NSBundle> bundle = BundleAt(TreeBundle());
+  EXPECT_EQ(Texts(bundle->PreferredLocalizations()), std::vector<std::string>{chosen});
+  EXPECT_EQ(Texts(NSBundle::PreferredLocalizations(List({"en", "de"}))), std::vector<std::string>{chosen});
+  EXPECT_EQ(Text(bundle->LocalizedString(Str("greeting"), Str("fallback"), Str("Localizable"))), greeting);
+}
+
+TEST(NSBundleLocalizations, InstanceAndOneListFormsFollowTheUserLanguage) {
+  struct Row {
+    const char *language, *chosen, *greeting;
+  };
+  for (const Row& row : {Row{"de", "de", "Hallo"}, Row{"en", "en", "Hello"}}) {
+    SCOPED_TRACE(row.language);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"LANG", "LC_ALL", "LC_MESSAGES", "LANGUAGES"}) env.remove(name);
+    env.insert("LANGUAGE", row.language);
+    env.insert("LUMETRA_EXPECT_LOCALIZATION", row.chosen);
+    env.insert("LUMETRA_EXPECT_GREETING", row.greeting);
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=NSBundleLocalizationsChild.*",
+                                                          "--gtest_also_run_disabled_tests"});
+    ASSERT_TRUE(child.waitForStarted(10000));
+    if (!child.waitForFinished(60000)) {
+      child.kill();
+      child.waitForFinished(5000);
+      FAIL() << "the child did not end";
+    }
+    std::string output = child.readAll().toStdString();
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0) << output;
+    EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+  }
 }
 
 TEST(NSBundleLoading, PlugInLoadsAndPreflights) {
@@ -284,13 +434,37 @@ TEST(NSBundleLoading, PlugInLoadsAndPreflights) {
   EXPECT_EQ(Text(bundle->ExecutableURL()->Path()), Text(bundle->ExecutablePath()));
 }
 
+// The ELF header of a shared object for another machine than this one.
+std::string ForeignObjectHeader(long long* architecture) {
+#if defined(__aarch64__)
+  const uint16_t machine = 62;  // x86-64
+  *architecture = 0x01000007;
+#else
+  const uint16_t machine = 183;  // AArch64
+  *architecture = 0x0100000C;
+#endif
+  std::string header(64, '\0');
+  header.replace(0, 4, "\x7f" "ELF");
+  header[4] = 2;   // 64-bit
+  header[5] = 1;   // little-endian
+  header[6] = 1;   // version
+  header[16] = 3;  // a shared object
+  header[18] = static_cast<char>(machine & 0xff);
+  header[19] = static_cast<char>(machine >> 8);
+  return header;
+}
+
 TEST(NSBundleLoading, BundlesThatCannotLoad) {
+  long long foreignArchitecture = 0;
+  std::string foreign = ForeignObjectHeader(&foreignArchitecture);
   struct Row {
     Ref<NSBundle> bundle;
     int64_t preflight, load;
+    long long architecture;  // 0: none
   };
-  for (const Row& row : {Row{BundleAt(CodeBundle("Garbage.bundle", "Garbage", "not code at all, just text")), 3584, 3587},
-                         Row{BundleAt(CodeBundle("NoCode.bundle", nullptr, "")), 4, 4}}) {
+  for (const Row& row : {Row{BundleAt(CodeBundle("Garbage.bundle", "Garbage", "not code at all, just text")), 3584, 3587, 0},
+                         Row{BundleAt(CodeBundle("Foreign.bundle", "Foreign", foreign)), 3585, 3587, foreignArchitecture},
+                         Row{BundleAt(CodeBundle("NoCode.bundle", nullptr, "")), 4, 4, 0}}) {
     SCOPED_TRACE(row.preflight);
     ASSERT_NE(row.bundle->Operator_Convert(), nullptr);
     Ref<NSError> error;
@@ -305,7 +479,12 @@ TEST(NSBundleLoading, BundlesThatCannotLoad) {
     EXPECT_FALSE(row.bundle->IsLoaded());
     Ref<NSArray> architectures = row.bundle->ExecutableArchitectures();
     ASSERT_TRUE(architectures);
-    EXPECT_EQ(architectures->Operator_Convert(), nullptr);
+    if (row.architecture == 0) {
+      EXPECT_EQ(architectures->Operator_Convert(), nullptr);
+    } else {
+      ASSERT_EQ(architectures->Count(), 1);
+      EXPECT_EQ(LongOf(architectures->Value(0)), row.architecture);
+    }
   }
 }
 

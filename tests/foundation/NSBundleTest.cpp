@@ -27,6 +27,7 @@ Ref<NSURL> FolderURL(const fs::path& dir) { return NSURL::CreateWithPath(Str(dir
 TEST(NSBundleFinders, UnknownIdentifierIsNil) {
   EXPECT_FALSE(NSBundle::LoadFromIdentifier("org.sparkle-project.Sparkle.none"));
   EXPECT_FALSE(NSBundle::LoadFromIdentifier(""));
+  EXPECT_FALSE(NSBundle::LoadFromClass("NoSuchClass"));  // sent as nil
 }
 
 TEST(NSBundleFinders, MainBundleAndItsPrivateFrameworks) {
@@ -48,6 +49,7 @@ TEST(NSBundleFinders, LoadFromURL) {
   EXPECT_FALSE(NSBundle::LoadFromURL(FolderURL(TestFolder() / "missing.bundle")));
 
   fs::path dir = PlugInBundle();
+  EXPECT_FALSE(NSBundle::LoadFromIdentifier("com.quorv.test.plugin"));  // not made yet
   Ref<NSBundle> bundle = NSBundle::LoadFromURL(FolderURL(dir));
   ASSERT_TRUE(bundle);
   EXPECT_EQ(Text(bundle->BundleIdentifier()), "com.quorv.test.plugin");

@@ -1,4 +1,5 @@
 // The error wrapper against real GNUstep errors.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -68,6 +69,7 @@ TEST(NSErrorDetails, TypedGetters) {
   EXPECT_EQ(error->RecoveryAttempter(), nullptr);
 
   Ref<NSError> plain = NSError::Create("d", 7, Nil);
+  EXPECT_FALSE(plain->UserInfo());
   EXPECT_FALSE(plain->LocalizedRecoveryOptions());
   EXPECT_EQ(Text(plain->HelpAnchor()), "");
   EXPECT_EQ(Text(plain->LocalizedFailureReason()), "");
@@ -80,6 +82,9 @@ TEST(NSErrorDetails, TypedGetters) {
   EXPECT_EQ(Text(odd->LocalizedFailureReason()), "");
   EXPECT_EQ(Text(odd->LocalizedRecoverySuggestion()), "");
   EXPECT_EQ(Text(odd->HelpAnchor()), "");
+  Ref<NSError> worded = NSError::Create(
+      "d", 7, New<NSDictionary>(Ref<NSObject>(NSError::NSLocalizedRecoveryOptionsErrorKey()), Ref<NSObject>(Str("Retry"))));
+  EXPECT_FALSE(worded->LocalizedRecoveryOptions());  // a string is no list of options
 
   Ref<NSObject> attempter = Str("attempter");
   Ref<NSError> keyed = NSError::Create("d", 7, New<NSDictionary>(Ref<NSObject>(NSError::NSRecoveryAttempterErrorKey()), attempter));
@@ -98,25 +103,32 @@ TEST(NSErrorDetails, WrapperAroundNil) {
 }
 
 TEST(NSErrorConstants, LoadedAnewAtEveryCall) {
-  const std::vector<std::function<Ref<NSString>()>> exported = {
-      NSError::NSFilePathErrorKey,
-      NSError::NSLocalizedDescriptionKey,
-      NSError::NSLocalizedFailureReasonErrorKey,
-      NSError::NSLocalizedRecoveryOptionsErrorKey,
-      NSError::NSLocalizedRecoverySuggestionErrorKey,
-      NSError::NSOSStatusErrorDomain,
-      NSError::NSPOSIXErrorDomain,
-      NSError::NSRecoveryAttempterErrorKey,
-      NSError::NSStringEncodingErrorKey,
-      NSError::NSUnderlyingErrorKey,
-      NSError::NSURLErrorFailingURLErrorKey,
-      NSError::NSURLErrorFailingURLStringErrorKey,
-      NSError::NSURLErrorKey,
+  struct Row {
+    const char* symbol;
+    std::function<Ref<NSString>()> load;
   };
-  for (std::size_t i = 0; i < exported.size(); ++i) {
-    SCOPED_TRACE(i);
-    Ref<NSString> a = exported[i](), b = exported[i]();
+  const std::vector<Row> exported = {
+      {"NSFilePathErrorKey", NSError::NSFilePathErrorKey},
+      {"NSLocalizedDescriptionKey", NSError::NSLocalizedDescriptionKey},
+      {"NSLocalizedFailureReasonErrorKey", NSError::NSLocalizedFailureReasonErrorKey},
+      {"NSLocalizedRecoveryOptionsErrorKey", NSError::NSLocalizedRecoveryOptionsErrorKey},
+      {"NSLocalizedRecoverySuggestionErrorKey", NSError::NSLocalizedRecoverySuggestionErrorKey},
+      {"NSOSStatusErrorDomain", NSError::NSOSStatusErrorDomain},
+      {"NSPOSIXErrorDomain", NSError::NSPOSIXErrorDomain},
+      {"NSRecoveryAttempterErrorKey", NSError::NSRecoveryAttempterErrorKey},
+      {"NSStringEncodingErrorKey", NSError::NSStringEncodingErrorKey},
+      {"NSUnderlyingErrorKey", NSError::NSUnderlyingErrorKey},
+      {"NSURLErrorFailingURLErrorKey", NSError::NSURLErrorFailingURLErrorKey},
+      {"NSURLErrorFailingURLStringErrorKey", NSError::NSURLErrorFailingURLStringErrorKey},
+      {"NSURLErrorKey", NSError::NSURLErrorKey},
+  };
+  for (const Row& row : exported) {
+    SCOPED_TRACE(row.symbol);
+    void* symbol = ::dlsym(RTLD_DEFAULT, row.symbol);
+    ASSERT_NE(symbol, nullptr);
+    Ref<NSString> a = row.load(), b = row.load();
     ASSERT_NE(a->Operator_Convert(), nullptr);
+    EXPECT_EQ(a->Operator_Convert(), *static_cast<id*>(symbol));  // what the symbol holds
     EXPECT_NE(a.get(), b.get());
     EXPECT_EQ(a->Operator_Convert(), b->Operator_Convert());
   }
@@ -124,9 +136,10 @@ TEST(NSErrorConstants, LoadedAnewAtEveryCall) {
   // Not exported by GNUstep: wrappers around nil, not Nil.
   for (const auto& missing :
        {NSError::NSHelpAnchorErrorKey, NSError::NSMachErrorDomain, NSError::NSURLErrorFailingURLPeerTrustErrorKey}) {
-    Ref<NSString> s = missing();
+    Ref<NSString> s = missing(), again = missing();
     ASSERT_TRUE(s);
     EXPECT_EQ(s->Operator_Convert(), nullptr);
+    EXPECT_NE(s.get(), again.get());
   }
 }
 

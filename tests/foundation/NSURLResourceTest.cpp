@@ -103,25 +103,43 @@ TEST(NSURLResourceValues, ValuesOfEachKindOfItem) {
   EXPECT_FALSE(objc::Send<objc::BOOL>(ident, "isEqual:",
                                       FileURL(f.folder)->ResourceValuePtr("NSURLFileResourceIdentifierKey")));
 
+  fs::path copy = f.dir / "copy.txt";
+  fs::copy_file(f.file, copy, fs::copy_options::overwrite_existing);
+  EXPECT_FALSE(objc::Send<objc::BOOL>(ident, "isEqual:", FileURL(copy)->ResourceValuePtr("NSURLFileResourceIdentifierKey")));
+
+  // Keys cross as new strings: the shim's isEqual: comparison is what finds them.
   struct Row {
-    fs::path path;
-    const char* type;
+    Ref<NSURL> url;
+    const char* type;  // nullptr: the item cannot be examined, no value at all
     bool regular, directory, link;
+    long long size;  // -1: no size
+    const char* name;
   };
-  for (const Row& row : {Row{f.file, "NSURLFileResourceTypeRegular", true, false, false},
-                         Row{f.folder, "NSURLFileResourceTypeDirectory", false, true, false},
-                         Row{f.folderLink, "NSURLFileResourceTypeSymbolicLink", false, false, true},
-                         Row{f.fifo, "NSURLFileResourceTypeNamedPipe", false, false, false}}) {
-    SCOPED_TRACE(row.path.string());
-    Ref<NSURL> url = FileURL(row.path);
+  for (const Row& row : {Row{FileURL(f.file), "NSURLFileResourceTypeRegular", true, false, false, 5, "five.txt"},
+                         Row{FileURL(f.folder), "NSURLFileResourceTypeDirectory", false, true, false, -1, "folder"},
+                         Row{FileURL(f.folderLink), "NSURLFileResourceTypeSymbolicLink", false, false, true, -1,
+                             "folder-link"},
+                         Row{FileURL(f.fifo), "NSURLFileResourceTypeNamedPipe", false, false, false, -1, "pipe"},
+                         Row{FileURL(f.missing), nullptr, false, false, false, -1, nullptr},
+                         Row{New<NSURL>(String("http://h/five.txt")), nullptr, false, false, false, -1, nullptr}}) {
+    const Ref<NSURL>& url = row.url;
+    SCOPED_TRACE(Text(url->absoluteString()));
+    EXPECT_EQ(url->IsDirectory(), row.directory);
+    if (row.type == nullptr) {
+      for (const char* key : {"NSURLFileResourceTypeKey", "NSURLIsRegularFileKey", "NSURLIsDirectoryKey",
+                              "NSURLIsSymbolicLinkKey", "NSURLFileSizeKey", "NSURLNameKey"}) {
+        EXPECT_EQ(url->ResourceValuePtr(key), nullptr) << key;
+      }
+      continue;
+    }
     EXPECT_EQ(url->ResourceValuePtr("NSURLFileResourceTypeKey"),
               LoadNSString(row.type)->Operator_Convert());  // the exported constant itself
     EXPECT_EQ(BoolOf(url->ResourceValuePtr("NSURLIsRegularFileKey")), row.regular);
     EXPECT_EQ(BoolOf(url->ResourceValuePtr("NSURLIsDirectoryKey")), row.directory);
     EXPECT_EQ(BoolOf(url->ResourceValuePtr("NSURLIsSymbolicLinkKey")), row.link);
-    if (!row.regular) {
-      EXPECT_EQ(url->ResourceValuePtr("NSURLFileSizeKey"), nullptr);
-    }
+    id size = url->ResourceValuePtr("NSURLFileSizeKey");
+    EXPECT_EQ(size == nullptr ? -1 : LongOf(size), row.size);
+    EXPECT_EQ(TextOfObject(url->ResourceValuePtr("NSURLNameKey")), row.name);
   }
 }
 
@@ -181,17 +199,28 @@ TEST(NSURLResourceValues, SettingDates) {
 
   // Read-only keys are ignored with success.
   EXPECT_TRUE(url->SetResourceValue("NSURLNameKey", Str("other"), error));
+  EXPECT_TRUE(url->SetResourceValue("NSURLFileSizeKey", New<NSObject>(DateAt(0), false), error));
   EXPECT_TRUE(fs::exists(path));
+  EXPECT_FALSE(fs::exists(f.dir / "other"));
+  struct stat after;
+  ASSERT_EQ(::stat(path.c_str(), &after), 0);
+  EXPECT_EQ(after.st_size, 1);
+  EXPECT_EQ(after.st_mtim.tv_sec, st.st_mtim.tv_sec);
   EXPECT_EQ(error.get(), earlier.get());
 
   EXPECT_FALSE(url->SetResourceValue("NSURLContentModificationDateKey", Str("not a date"), error));
   ExpectCocoaError(error, 512, path, 0);
-  error = Nil;
+  error = earlier;  // a failure replaces what the variable held
   EXPECT_FALSE(FileURL(f.missing)->SetResourceValue("NSURLContentAccessDateKey",
                                                      New<NSObject>(DateAt(0), false), error));
+  EXPECT_NE(error.get(), earlier.get());
   ExpectCocoaError(error, 4, f.missing, ENOENT);
 
-  EXPECT_THROW(url->SetResourceValue("NSURLNameKey", Nil, error), NilObjectException);
+  error = earlier;
+  EXPECT_THROW(url->SetResourceValue("NSURLContentModificationDateKey", Nil, error), NilObjectException);
+  EXPECT_EQ(error.get(), earlier.get());
+  ASSERT_EQ(::stat(path.c_str(), &after), 0);
+  EXPECT_EQ(after.st_mtim.tv_sec, 1000000000);  // nothing was sent
 }
 
 TEST(NSURLResourceValues, SettingSeveralStopsAtTheFirstFailure) {
@@ -258,9 +287,9 @@ TEST(NSURLBookmarks, MakeAndResolve) {
   EXPECT_EQ(LongOf(ObjectFor(values->Operator_Convert(), "NSURLFileSizeKey")), 4);
   EXPECT_EQ(NSURL::ResourceValues(Keys({"NSURLNameKey"}), mark)->Count(), 0u);
 
-  // Replaced: found by path, but stale. Removed: not found.
-  fs::remove(path);
-  WriteFile(f.dir / "other-inode.txt", "keep the old inode busy");
+  // Replaced: found by path, but stale (the old file is kept elsewhere, so
+  // the new one cannot get its inode back). Removed: not found.
+  fs::rename(path, f.dir / "marked-before.txt");
   WriteFile(path, "new");
   stale = false;
   created = NSURL::CreateWithBookmark(mark, 0, Nil, stale, error);
@@ -327,7 +356,17 @@ TEST(NSURLBookmarks, MakingNeedsAnExistingFileItem) {
 TEST(NSURLBookmarks, InvalidDataIsRefused) {
   const Files& f = MakeFiles();
   std::string huge(1024 * 1024 + 1, 'x');
-  std::vector<Ref<NSData>> invalid = {Ref<NSData>(), RawData("not a property list"), RawData("(1, 2)"),
+  Ref<NSData> valid = FileURL(f.file)->BookmarkData(0, Keys({"NSURLNameKey"}), Nil);
+  ASSERT_TRUE(valid);
+  std::string whole(static_cast<const char*>(objc::Send<const void*>(valid->Operator_Convert(), "bytes")),
+                    LengthOf(valid->Operator_Convert()));
+  std::string noise;
+  for (int i = 0; i < 256; ++i) noise.push_back(static_cast<char>((i * 167 + 13) & 0xff));
+  std::vector<Ref<NSData>> invalid = {Ref<NSData>(), RawData(""), RawData(noise), RawData("bplist00" + noise),
+                                      RawData(whole.substr(0, whole.size() / 2)),
+                                      RawData(whole.substr(0, whole.size() - 1)),
+                                      RawData(std::string(2 * 1024 * 1024, '\0')),
+                                      RawData("not a property list"), RawData("(1, 2)"),
                                       RawData("{ BookmarkFormat = 2; Path = \"/tmp\"; Device = 1; Inode = 1; }"),
                                       RawData("{ BookmarkFormat = 1; Path = \"relative\"; Device = 1; Inode = 1; }"),
                                       RawData("{ BookmarkFormat = 1; Path = \"/tmp\"; Device = 1; Inode = 1;"

@@ -1,6 +1,7 @@
 // The URL wrapper against real GNUstep URLs.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,19 @@ void ExpectRow(const TextRow& row, const Ref<NSURL>& url) {
   EXPECT_EQ(Text(String(*url)), row.taken ? row.text : "");
   EXPECT_EQ(Text(url->absoluteString()), row.taken ? row.text : "");
   EXPECT_EQ(url->absoluteURL() == Nil, !row.taken);
+  if (row.taken) return;
+  // A wrapper around nil: every text reads "", every URL result is Nil.
+  for (const String& text : {url->User(), url->Password(), url->Query(), url->Fragment(), url->ParameterString(),
+                             url->ResourceSpecifier(), url->LastPathComponent(), url->PathExtension(),
+                             url->RelativePath(), url->RelativeString()}) {
+    EXPECT_EQ(Text(text), "");
+  }
+  for (const Ref<NSURL>& result : {url->BaseURL(), url->FilePathURL(), url->FileReferenceURL(),
+                                   url->ResolveSymlinks(), url->StandardizedURL(), url->StandardizedPathURL(),
+                                   url->DeleteExtension(), url->DeleteLastComponent(), url->AppendComponent("x"),
+                                   url->AppendComponent("x", true), url->AppendExtension("x")}) {
+    EXPECT_FALSE(result);
+  }
 }
 
 TEST(NSURLText, TableThroughConstructorAndCreateWithString) {
@@ -152,15 +166,30 @@ TEST(NSURLPaths, RelativeAndPartsConstructors) {
 }
 
 TEST(NSURLPaths, EachResultIsANewWrapperWithItsOwnReference) {
-  Ref<NSURL> url = New<NSURL>(String("http://h/a/b"));
-  Ref<NSURL> first = url->absoluteURL();
-  const auto count = RetainCount(first->Operator_Convert());
-  Ref<NSURL> second = url->absoluteURL();
-  EXPECT_NE(first.get(), second.get());
-  ASSERT_EQ(first->Operator_Convert(), second->Operator_Convert());
-  EXPECT_EQ(RetainCount(second->Operator_Convert()), count + 1);
-  second.reset();
-  EXPECT_EQ(RetainCount(first->Operator_Convert()), count);
+  // Getters whose answer Cocoa keeps (the receiver itself or its base): each
+  // live result holds one more reference, dropped with its wrapper.
+  Ref<NSURL> base = New<NSURL>(String("http://h/a/"));
+  Ref<NSURL> relative = New<NSURL>(String("b/c"), base);
+  Ref<NSURL> file = NSURL::CreateWithPath(Str(MakeFiles().file.c_str()), false);
+  struct Row {
+    const char* name;
+    std::function<Ref<NSURL>()> get;
+  };
+  for (const Row& row : {Row{"BaseURL", [&] { return relative->BaseURL(); }},
+                         Row{"absoluteURL", [&] { return base->absoluteURL(); }},
+                         Row{"FilePathURL", [&] { return file->FilePathURL(); }},
+                         Row{"FileReferenceURL", [&] { return file->FileReferenceURL(); }}}) {
+    SCOPED_TRACE(row.name);
+    Ref<NSURL> first = row.get();
+    ASSERT_TRUE(first);
+    const auto count = RetainCount(first->Operator_Convert());
+    Ref<NSURL> second = row.get();
+    EXPECT_NE(first.get(), second.get());
+    ASSERT_EQ(first->Operator_Convert(), second->Operator_Convert());
+    EXPECT_EQ(RetainCount(second->Operator_Convert()), count + 1);
+    second.reset();
+    EXPECT_EQ(RetainCount(first->Operator_Convert()), count);
+  }
 }
 
 TEST(NSURLPaths, CreateWithPath) {
