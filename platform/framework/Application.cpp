@@ -1,12 +1,17 @@
 #include "platform/framework/Application.h"
 
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <memory>
+#include <vector>
 
 #include "platform/appkit/AppKit.h"
 #include "platform/core/DebugLog.h"
@@ -33,6 +38,58 @@ void HandleUnhandled(RuntimeException& e) {
 
 void InstallHandler() { SetUnhandledExceptionHandler(HandleUnhandled); }
 
+// SIGTERM (a session ending, `kill`) and SIGINT (Ctrl+C in a terminal) are
+// the system asking the application to quit: the run ends as after Quit, so
+// windows and the web engine end in order. The handler only writes to a
+// socket the event loop watches; a second signal ends the process at once.
+int g_signal_fds[2] = {-1, -1};
+
+void OnQuitSignal(int signo) {
+  char byte = char(signo);
+  ssize_t ignored = ::write(g_signal_fds[0], &byte, 1);
+  (void)ignored;
+  signal(signo, SIG_DFL);
+}
+
+void WatchQuitSignals() {
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signal_fds) != 0) return;
+  auto* notifier = new QSocketNotifier(g_signal_fds[1], QSocketNotifier::Read, qApp);
+  QObject::connect(notifier, &QSocketNotifier::activated, notifier, [notifier] {
+    char byte;
+    ssize_t ignored = ::read(g_signal_fds[1], &byte, 1);
+    (void)ignored;
+    notifier->setEnabled(false);
+    Dispatch([] {
+      if (Application* app = Application::Instance())
+        app->Quit(0);
+      else
+        QCoreApplication::exit(0);
+    });
+  });
+  struct sigaction action {};
+  action.sa_handler = OnQuitSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGINT, &action, nullptr);
+}
+
+// The Qt application made by Initialise ends before Run returns: its windows,
+// the web engine and its profile go while the event loop's objects are still
+// there, not during static destruction after main.
+void EndQtApplication() {
+  if (!g_qt_app) return;
+  QCoreApplication::sendPostedEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  // Whatever a window left (a sheet goes with its parent).
+  std::vector<QPointer<QWidget>> tops;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (!w->parentWidget()) tops.emplace_back(w);
+  for (auto& w : tops) delete w.data();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  g_qt_app.reset();
+}
+
 }  // namespace
 
 namespace Framework {
@@ -50,6 +107,7 @@ void Initialise(int& argc, char** argv) {
   QApplication::setOrganizationDomain("quorv.com");
   // Windows decide themselves when the run ends (see Window::Close).
   QApplication::setQuitOnLastWindowClosed(false);
+  WatchQuitSignals();
 }
 
 void EnableHiDPI() {
@@ -71,6 +129,7 @@ int Run() {
   // start-up) ends the run before it begins.
   if (int early = RequestedExitCode(); early >= 0) {
     ResetRequestedExitCode();
+    EndQtApplication();
     return early;
   }
   g_running = true;
@@ -92,6 +151,7 @@ int Run() {
     if (Application* app = Application::Instance()) app->Event_Close();
   });
   ResetRequestedExitCode();
+  EndQtApplication();
   return code;
 }
 

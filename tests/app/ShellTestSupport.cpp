@@ -70,6 +70,10 @@ void PageServer::Answer(QTcpSocket* socket, const QByteArray& path) {
     body = Page("Link page", "<meta http-equiv=\"refresh\" content=\"0; url=/second\">");
   } else if (path == "/second") {
     body = Page("Second page");
+  } else if (path == "/beacon") {
+    body = Page("Beacon page", "<script>addEventListener('load', () => fetch('/loaded'));</script>");
+  } else if (path == "/loaded") {
+    body = "ok";
   } else {
     status = "404 Not Found";
     body = Page("Not found");

@@ -29,6 +29,7 @@ void CloseAllWindows();
 //   /slow     the same page after kSlowDelayMs
 //   /link     a page that moves on to /second by itself
 //   /second   a small page
+//   /beacon   a page that asks for /loaded once it has loaded
 // Every request's path is recorded.
 class PageServer : public QObject {
  public:
