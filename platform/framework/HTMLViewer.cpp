@@ -138,9 +138,10 @@ QWidget* HTMLViewer::CreateWidget(QWidget* parent) {
           break;
         case QWebEngineLoadingInfo::LoadFailedStatus:
           impl->loading = false;
-          // An HTTP error status is a page like any other: it is shown as sent.
-          if (info.errorDomain() == QWebEngineLoadingInfo::HttpErrorDomain ||
-              info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain)
+          // An HTTP error status is a page like any other: it is shown as
+          // sent. The engine's own network errors (an empty reply, a redirect
+          // loop or to a refused scheme) have no page to show.
+          if (info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain)
             DocumentComplete.Raise(*this, url);
           else
             Error.Raise(*this, info.errorCode(), info.errorString().toStdString());

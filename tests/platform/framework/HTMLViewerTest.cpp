@@ -104,6 +104,12 @@ TEST_F(HTMLViewerTest, PagesLoadWithEventsAndHTTPErrorsShowAsSent) {
   EXPECT_EQ(w->Count("error"), 0u);
   EXPECT_EQ(RunScript("document.body.innerText"), "not here");
 
+  // A 500 with nothing in its body is shown as sent too.
+  w->events.clear();
+  w->Web()->LoadURL(server.URL("/failing-empty"));
+  ASSERT_TRUE(WaitFor([&] { return w->Count("complete") == 1; }));
+  EXPECT_EQ(w->Count("error"), 0u);
+
   // A load replaced by another before it completes is no failure.
   w->events.clear();
   w->Web()->LoadURL(server.URL("/slow"));
@@ -162,6 +168,31 @@ TEST_F(HTMLViewerTest, NetworkFailuresRaiseErrorAndOtherURLsAreRefused) {
     }
     EXPECT_EQ(w->Web()->URL(), server.URL("/fast")) << target;
     EXPECT_EQ(w->Count("begin"), 1u) << target;
+  }
+}
+
+TEST_F(HTMLViewerTest, FailuresWithoutAnHTTPStatusRaiseError) {
+  // The engine's own network errors carry no page to show: each one is an
+  // Error, never a blank page that completes.
+  struct Case {
+    const char* what;
+    std::string path;
+  } cases[] = {
+      {"empty reply", "/empty"},
+      {"redirect loop", "/loop"},
+      {"redirect to file:", "/redirect-to?file%3A%2F%2F%2Fetc%2Fpasswd"},
+      {"redirect to data:", "/redirect-to?data%3Atext%2Fhtml%2Chi"},
+      {"redirect to javascript:", "/redirect-to?javascript%3Aalert(1)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    w->Close();
+    w = Window::New<WebWindow>();
+    w->Web()->LoadURL(server.URL(c.path));
+    EXPECT_TRUE(WaitFor([&] { return w->Count("error") >= 1 || w->Count("complete") >= 1; }, 10000));
+    Pump(300);
+    EXPECT_EQ(w->Count("error"), 1u) << ::testing::PrintToString(w->events);
+    EXPECT_EQ(w->Count("complete"), 0u) << ::testing::PrintToString(w->events);
   }
 }
 
