@@ -18,6 +18,7 @@ class MenuBar;
 class QEventLoop;
 class QWidget;
 class WindowWidget;
+class InputGuard;
 
 class Window {
  public:
@@ -126,11 +127,18 @@ class Window {
 
  private:
   friend class WindowWidget;
+  friend class InputGuard;
   void Construct(std::shared_ptr<Window> self);
   void Stamp();
   static Window* FrontmostDocument();
   static std::vector<std::shared_ptr<Window>>& OpenList();
   void ShowAsSheet(Window* parent);
+  // The window this sheet is shown over, or nullptr.
+  Window* SheetParentWindow() const;
+  // The most recent open sheet shown over this window, or nullptr.
+  Window* TopSheet() const;
+  void UpdateBlocked();  // the menu bar follows whether a sheet is open
+  void TakeBackFocus();  // once its last sheet has closed
   void EndClose(std::shared_ptr<Window> self);
   void InstallMenuBar();
 
