@@ -97,17 +97,20 @@ namespace Framework {
 void Initialise(int& argc, char** argv) {
   InstallHandler();
   objc::InstallFoundationAdditions();
-  if (QCoreApplication::instance()) return;
-  // WebEngine's sandbox cannot start as root; users are never root.
-  if (geteuid() == 0) setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-  g_qt_app = std::make_unique<QApplication>(argc, argv);
+  if (!QCoreApplication::instance()) {
+    // WebEngine's sandbox cannot start as root; users are never root.
+    if (geteuid() == 0) setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    g_qt_app = std::make_unique<QApplication>(argc, argv);
+    WatchQuitSignals();
+  }
+  // No display name: Qt would append it to every window title, and a
+  // window's title is its layout's. The application menu and the About
+  // panel carry the application's name themselves.
   QApplication::setApplicationName("QuorvLumetra");
-  QApplication::setApplicationDisplayName(QString::fromStdString(ApplicationMenuTitle()));
   QApplication::setOrganizationDomain("quorv.com");
   // Windows decide themselves when the run ends (see Window::Close).
   QApplication::setQuitOnLastWindowClosed(false);
-  WatchQuitSignals();
 }
 
 void EnableHiDPI() {

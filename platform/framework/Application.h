@@ -12,8 +12,8 @@
 class MenuBar;
 
 namespace Framework {
-// Creates the Qt application; the first thing main does. Does nothing more
-// when a Qt application already exists (tests make their own).
+// Creates the Qt application; the first thing main does. When a Qt
+// application already exists (tests make their own), only names it.
 void Initialise(int& argc, char** argv);
 void EnableHiDPI();       // start-up step 1
 void RegisterPlugins();   // start-up step 2 (the web engine)

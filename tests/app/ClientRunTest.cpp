@@ -5,8 +5,11 @@
 #include <unistd.h>
 
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <filesystem>
+#include <map>
 #include <fstream>
 #include <string>
 
@@ -33,19 +36,27 @@ class Client : public ::testing::Test {
   // Starts the client with the given data home; once `ready` holds, sends
   // the signal (0: none, the client is expected to end by itself).
   ClientRun Run(const std::string& data_home, const std::function<bool()>& ready, int signo) {
+    return Run(data_home, ready, [signo](QProcess& child) {
+      if (signo) ::kill(child.processId(), signo);
+    }, signo != 0);
+  }
+  // The same with an action of the test's own once `ready` holds.
+  ClientRun Run(const std::string& data_home, const std::function<bool()>& ready,
+                const std::function<void(QProcess&)>& act, bool wait_ready = true) {
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("XDG_DATA_HOME", QString::fromStdString(data_home));
     env.insert("XDG_RUNTIME_DIR", home_.path());
     env.insert("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    for (const auto& [name, value] : extra_env_) env.insert(QString::fromStdString(name), QString::fromStdString(value));
     child.setProcessEnvironment(env);
     child.start(QString::fromStdString(std::string(getenv("LUMETRA_BUNDLE_DIR")) + "/QuorvLumetra"), {});
     EXPECT_TRUE(child.waitForStarted(10000));
-    if (signo) {
+    if (wait_ready) {
       EXPECT_TRUE(WaitUntil(ready, 30000));
       Spin(300);
-      ::kill(child.processId(), signo);
+      act(child);
     }
     bool ended = WaitUntil([&] { return child.state() == QProcess::NotRunning; }, 30000);
     EXPECT_TRUE(ended);
@@ -60,6 +71,7 @@ class Client : public ::testing::Test {
     return run;
   }
   QTemporaryDir home_;
+  std::map<std::string, std::string> extra_env_;
 };
 
 TEST_F(Client, AnUnusableDataHomeEndsWithStatusOne) {
@@ -97,6 +109,72 @@ TEST_F(Client, AQuitAskedForByTheSystemEndsWithStatusZero) {
     EXPECT_EQ(run.status, QProcess::NormalExit) << run.err;
     EXPECT_EQ(run.code, 0) << run.err;
   }
+}
+
+// The client on an X server of its own (Xvfb), where the window system shows
+// the titles and takes key presses as from a keyboard. Skipped on a machine
+// without Xvfb, xwininfo and xdotool.
+class X11Client : public Client {
+ protected:
+  void SetUp() override {
+    Client::SetUp();
+    for (const char* tool : {"Xvfb", "xwininfo", "xdotool"})
+      if (QStandardPaths::findExecutable(tool).isEmpty()) GTEST_SKIP() << tool << " is not installed";
+    xvfb_.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1920x1080x24", "-nolisten", "tcp"});
+    ASSERT_TRUE(WaitUntil([&] { return xvfb_.canReadLine() || xvfb_.state() == QProcess::NotRunning; }, 10000));
+    display_ = ":" + xvfb_.readLine().trimmed().toStdString();
+    ASSERT_NE(display_, ":");
+    extra_env_ = {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", display_}};
+  }
+  void TearDown() override {
+    if (xvfb_.state() != QProcess::NotRunning) {
+      xvfb_.terminate();
+      xvfb_.waitForFinished(5000);
+    }
+  }
+  std::string Tool(const QString& program, const QStringList& args) {
+    QProcess tool;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", QString::fromStdString(display_));
+    tool.setProcessEnvironment(env);
+    tool.start(program, args);
+    tool.waitForFinished(10000);
+    return tool.readAllStandardOutput().toStdString();
+  }
+  // The names of the mapped top-level windows.
+  std::vector<std::string> WindowNames() {
+    std::vector<std::string> names;
+    std::string tree = Tool("xwininfo", {"-root", "-children"});
+    for (size_t at = tree.find("\n"); at != std::string::npos; at = tree.find("\n", at + 1)) {
+      size_t open = tree.find(" \"", at), end = tree.find("\n", at + 1);
+      if (open == std::string::npos || open > end) continue;
+      size_t close = tree.find("\"", open + 2);
+      if (close < end) names.push_back(tree.substr(open + 2, close - open - 2));
+    }
+    return names;
+  }
+  bool Shows(const std::string& name) {
+    auto names = WindowNames();
+    return std::find(names.begin(), names.end(), name) != names.end();
+  }
+  QProcess xvfb_;
+  std::string display_;
+};
+
+TEST_F(X11Client, TitlesAreTheLayoutsAndCtrlQInTheErrorSheetQuits) {
+  PageServer pages;
+  Store(pages.URL("/empty"));
+  std::vector<std::string> names;
+  ClientRun run = Run(Home(), [&] { return Shows("Network Error"); }, [&](QProcess&) {
+    names = WindowNames();
+    std::string sheet = Tool("xdotool", {"search", "--name", "^Network Error$"});
+    ASSERT_FALSE(sheet.empty());
+    Tool("xdotool", {"windowfocus", "--sync", QString::fromStdString(sheet).split('\n').first(), "key", "ctrl+q"});
+  });
+  EXPECT_NE(std::find(names.begin(), names.end(), "Quorv Lumetra"), names.end()) << ::testing::PrintToString(names);
+  for (const auto& name : names) EXPECT_EQ(name.find("Lumetra \xE2\x80\x94"), std::string::npos) << name;
+  EXPECT_EQ(run.status, QProcess::NormalExit) << run.err;
+  EXPECT_EQ(run.code, 0) << run.err;
 }
 
 }  // namespace

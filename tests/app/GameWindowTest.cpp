@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QWebEngineView>
 #include <QWidget>
+#include <QWindow>
 #include <string>
 #include <vector>
 
@@ -40,7 +44,7 @@ class ContentWindow : public ShellTest {
     window->LoadURL(url);
     return window;
   }
-  std::string ReloadCaption() const { return MainMenuBar::Instance()->FindItem("ViewDisplayAsWindow")->Text(); }
+  std::string DisplayModeCaption() const { return MainMenuBar::Instance()->FindItem("ViewDisplayAsWindow")->Text(); }
   PageServer pages_;
 };
 
@@ -70,7 +74,7 @@ TEST_F(ContentWindow, FirstLoadShowsProgressThenGoesFullScreen) {
   EXPECT_TRUE(window->FullScreen());
   EXPECT_TRUE(window->NativeWidget()->windowState() & Qt::WindowFullScreen);
   EXPECT_TRUE(window->MenuBarVisible());
-  EXPECT_EQ(ReloadCaption(), "Display as Window");
+  EXPECT_EQ(DisplayModeCaption(), "Display as Window");
   EXPECT_EQ(window->HTMLViewer1()->Width(), 1236);
   EXPECT_EQ(window->HTMLViewer1()->Height(), 768);
   EXPECT_EQ(LogLines("Loading URL"), std::vector<std::string>{"Loading URL " + pages_.URL("/slow") + "."});
@@ -84,7 +88,7 @@ TEST_F(ContentWindow, ViewCommandSwitchesModesAndLaterLoadsKeepTheChoice) {
   EXPECT_FALSE(window->FullScreen());
   EXPECT_FALSE(window->NativeWidget()->windowState() & Qt::WindowFullScreen);
   EXPECT_EQ(window->Height(), 768);
-  EXPECT_EQ(ReloadCaption(), "Display Full Screen");
+  EXPECT_EQ(DisplayModeCaption(), "Display Full Screen");
 
   // A reload and its completion leave window mode and the bar hidden.
   EXPECT_TRUE(window->HandleMenuItem("ViewReload"));
@@ -95,7 +99,7 @@ TEST_F(ContentWindow, ViewCommandSwitchesModesAndLaterLoadsKeepTheChoice) {
 
   EXPECT_TRUE(window->HandleMenuItem("ViewDisplayAsWindow"));
   EXPECT_TRUE(window->FullScreen());
-  EXPECT_EQ(ReloadCaption(), "Display as Window");
+  EXPECT_EQ(DisplayModeCaption(), "Display as Window");
 }
 
 TEST_F(ContentWindow, ReloadIsEnabledOnceALoadBeganAndIsNotLogged) {
@@ -132,17 +136,26 @@ TEST_F(ContentWindow, ReloadLoadsTheCurrentURLWithItsEncodedCharacters) {
 }
 
 TEST_F(ContentWindow, EditCommandsGoToTheWebViewAndUndoToNoOne) {
-  auto window = Window::New<ProbeWindow>();
+  auto window = Open(pages_.URL("/fast"));
+  ASSERT_TRUE(WaitUntil([&] { return !window->IsFirstLoad; }));
   auto* viewer = window->HTMLViewer1();
-  for (const char* item : {"EditCut", "EditCopy", "EditPaste", "EditClear", "EditSelectAll"}) {
+  for (const char* item : {"EditCut", "EditCopy", "EditPaste", "EditClear", "EditSelectAll"})
     EXPECT_TRUE(viewer->HasMenuHandler(item)) << item;
-    EXPECT_TRUE(viewer->HandleMenuItem(item)) << item;
-  }
-  EXPECT_FALSE(viewer->HasMenuHandler("EditUndo"));
-  EXPECT_FALSE(window->HasMenuHandler("EditUndo"));
+  // Chosen in the window, Select All and Copy act on the page: its text
+  // reaches the clipboard.
+  window->NativeWidget()->activateWindow();
+  viewer->View()->setFocus();
+  ASSERT_TRUE(WaitUntil([&] { return window->FocusedControl() == viewer; }, 5000));
+  QGuiApplication::clipboard()->clear();
+  EXPECT_TRUE(window->HandleMenuItem("EditSelectAll"));
+  ASSERT_TRUE(WaitUntil([&] { return viewer->View()->hasSelection(); }, 5000));
+  EXPECT_TRUE(window->HandleMenuItem("EditCopy"));
+  EXPECT_TRUE(WaitUntil([] { return QGuiApplication::clipboard()->text().contains("Fast page"); }, 5000));
+  // Nobody takes Undo: it does nothing and its item is disabled.
   EXPECT_FALSE(window->HandleMenuItem("EditUndo"));
-  EXPECT_TRUE(window->HasMenuHandler("ViewReload"));
-  EXPECT_TRUE(window->HasMenuHandler("ViewDisplayAsWindow"));
+  window->EnableMenuItems();
+  EXPECT_FALSE(window->EditUndo()->Enabled());
+  EXPECT_TRUE(window->EditCopy()->Enabled());
 }
 
 TEST_F(ContentWindow, NavigationInsideThePageBecomesTheCurrentURL) {
@@ -164,7 +177,9 @@ TEST_F(ContentWindow, FailedLoadOpensASheetWhoseTryAgainLoadsTheCurrentURL) {
   auto sheet = OpenSheets().front();
   EXPECT_TRUE(window->IsFirstLoad);
   EXPECT_FALSE(window->FullScreen());
-  EXPECT_EQ(sheet->Title(), "Network Error");
+  // The title the window system shows, not only the one stored.
+  EXPECT_EQ(sheet->NativeWidget()->windowHandle()->title().toStdString(), "Network Error");
+  EXPECT_EQ(window->NativeWidget()->windowHandle()->title().toStdString(), "Quorv Lumetra");
   EXPECT_EQ(sheet->ErrorText()->Text(), "Oops! A network error occurred. Please try again.");
   EXPECT_TRUE(sheet->TryAgainButton()->Default());
   EXPECT_TRUE(sheet->NativeWidget()->isVisible());

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QWidget>
+#include <QWindow>
 #include <filesystem>
 #include <fstream>
 
@@ -35,8 +36,8 @@ TEST_F(Startup, EarlyStepsRegisterTheAppWithItsMenuBarAndHandlers) {
   // Not wired yet: they answer "not handled" and do nothing.
   EXPECT_FALSE(app->HandleMenuItem("EditAboutQuorvLumetra"));
   EXPECT_FALSE(app->HandleMenuItem("EditCheckForUpdates"));
-  EXPECT_EQ(app->platformExampleString(), "iMac");
-  EXPECT_EQ(app->platformExampleString(), "iMac");
+  // As the wizard reads it: through the accessor.
+  EXPECT_EQ(App::Instance()->platformExampleString(), "iMac");
   RuntimeException e("anything");
   EXPECT_FALSE(app->Event_UnhandledException(e));
 }
@@ -116,7 +117,7 @@ TEST_F(Startup, ContentWindowIsShownBeforeItLoads) {
   EXPECT_EQ(shown_at_load, std::vector<bool>{true});
   auto window = Window::FindOpen<GameWindow>();
   ASSERT_NE(window, nullptr);
-  EXPECT_EQ(window->Title(), "Quorv Lumetra");
+  EXPECT_EQ(window->NativeWidget()->windowHandle()->title().toStdString(), "Quorv Lumetra");
   EXPECT_EQ(window->GetMenuBar(), MainMenuBar::Instance());
   ASSERT_TRUE(WaitUntil([&] { return !window->IsFirstLoad; }));
   EXPECT_TRUE(window->FullScreen());
