@@ -609,11 +609,14 @@ void Window::TakeBackFocus() {
   if (!top_ || !top_->isVisible()) return;
   Raise(top_);
   // The control that had the focus before, else the first that takes it.
-  QWidget* focus = top_->focusWidget();
+  QWidget* focus = FocusedControl() ? top_->focusWidget() : nullptr;
   if (!focus)
     for (auto& c : controls_)
-      if (QWidget* w = c->NativeWidget(); w && w->isVisible() && w->isEnabled() && w->focusPolicy() != Qt::NoFocus) {
-        focus = w;
+      if (QWidget* w = c->NativeWidget(); w && w->isVisible() && w->isEnabled()) {
+        // The web view takes the focus through its page widget.
+        QWidget* target = w->focusProxy() ? w->focusProxy() : w;
+        if (target->focusPolicy() == Qt::NoFocus) continue;
+        focus = target;
         break;
       }
   if (focus) focus->setFocus(Qt::OtherFocusReason);

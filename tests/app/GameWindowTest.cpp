@@ -3,6 +3,8 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QWebEngineView>
+#include <QApplication>
+#include <QTest>
 #include <QWidget>
 #include <QWindow>
 #include <string>
@@ -11,6 +13,7 @@
 #include "app/GameWindow.h"
 #include "app/MainMenuBar.h"
 #include "app/NetworkErrorWindow.h"
+#include "platform/framework/Application.h"
 #include "platform/framework/Window.h"
 #include "tests/app/ShellTestSupport.h"
 
@@ -224,6 +227,43 @@ TEST_F(ContentWindow, SheetsStackAndEachTryAgainLoadsOnce) {
   Spin(200);
   EXPECT_TRUE(LogLines("Loading URL").empty());
   EXPECT_EQ(pages_.Hits("/fast"), hits);
+}
+
+TEST_F(ContentWindow, QuitWorksOverTheSheetAndTheWebViewHasTheFocusAfterIt) {
+  auto window = Open(pages_.URL("/fast"));
+  ASSERT_TRUE(WaitUntil([&] { return !window->IsFirstLoad; }));
+  struct Case {
+    const char* what;
+    bool focused_before;
+  } cases[] = {{"the page had the focus", true}, {"no control had the focus", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    window->NativeWidget()->activateWindow();
+    if (c.focused_before) {
+      window->HTMLViewer1()->View()->setFocus();
+      ASSERT_TRUE(WaitUntil([&] { return window->FocusedControl() == window->HTMLViewer1(); }, 5000));
+    } else {
+      window->NativeWidget()->setFocus();
+    }
+    window->HTMLViewer1()->Error.Raise(*window->HTMLViewer1(), -1, "failed");
+    ASSERT_EQ(OpenSheets().size(), 1u);
+    auto sheet = OpenSheets().front();
+    ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == sheet->NativeWidget(); }, 5000));
+
+    // Ctrl+Q in the sheet chooses Quit.
+    Framework::ResetRequestedExitCode();
+    QTest::keyClick(sheet->TryAgainButton()->NativeWidget(), Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(Framework::RequestedExitCode(), 0);
+    Framework::ResetRequestedExitCode();
+
+    // Once it closes, the page takes the Edit commands without a click.
+    sheet->Close();
+    EXPECT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == window->NativeWidget(); }, 5000));
+    EXPECT_TRUE(WaitUntil([&] { return window->FocusedControl() == window->HTMLViewer1(); }, 5000));
+    window->EnableMenuItems();
+    EXPECT_TRUE(window->EditSelectAll()->Enabled());
+    EXPECT_TRUE(window->EditCopy()->Enabled());
+  }
 }
 
 TEST_F(ContentWindow, TryAgainBeforeAnyLoadBeganRetriesTheRequestedURL) {
