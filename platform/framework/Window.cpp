@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QMargins>
 #include <QScreen>
 #include <QTimer>
 #include <algorithm>
@@ -499,10 +500,44 @@ void Window::SetTop(int64_t v) {
   if (top_) top_->move(top_->x(), int(v));
 }
 void Window::SetWidth(int64_t v) {
-  if (top_) top_->resize(int(v), top_->height());
+  if (!top_) return;
+  top_->resize(int(v), top_->height());
+  KeepOnScreen();
 }
 void Window::SetHeight(int64_t v) {
-  if (top_) top_->resize(top_->width(), int(v) + top_->BarHeight());
+  if (!top_) return;
+  top_->resize(top_->width(), int(v) + top_->BarHeight());
+  KeepOnScreen();
+}
+
+namespace {
+
+QMargins FrameMarginsOf(const QWidget* top) {
+  QRect frame = top->frameGeometry(), inner = top->geometry();
+  return QMargins(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+                  frame.bottom() - inner.bottom());
+}
+
+}  // namespace
+
+void Window::KeepOnScreen() {
+  // A resized document window keeps its whole frame, title bar first, on
+  // the screen it is on.
+  if (!top_ || IsSheet() || !top_->isVisible() || (top_->windowState() & Qt::WindowFullScreen)) return;
+  QScreen* screen = top_->screen() ? top_->screen() : QGuiApplication::primaryScreen();
+  if (!screen) return;
+  QRect avail = screen->availableGeometry();
+  // Right after full screen the window manager may not have framed the
+  // window again yet: the frame it had before counts.
+  QMargins m = FrameMarginsOf(top_);
+  if (m.isNull()) m = QMargins(frame_margins_[0], frame_margins_[1], frame_margins_[2], frame_margins_[3]);
+  QRect frame = top_->geometry().marginsAdded(m);
+  int dx = 0, dy = 0;
+  if (frame.right() > avail.right()) dx = avail.right() - frame.right();
+  if (frame.left() + dx < avail.left()) dx = avail.left() - frame.left();
+  if (frame.bottom() > avail.bottom()) dy = avail.bottom() - frame.bottom();
+  if (frame.top() + dy < avail.top()) dy = avail.top() - frame.top();
+  if (dx || dy) top_->move(top_->x() + dx, top_->y() + dy);
 }
 
 std::string Window::Title() const { return top_ ? top_->windowTitle().toStdString() : record_.Title; }
@@ -512,13 +547,28 @@ void Window::SetTitle(const std::string& title) {
 }
 
 void Window::SetFullScreen(bool value) {
+  bool was = full_screen_;
   full_screen_ = value;
   if (!top_) return;
   if (top_->isVisible()) {
-    if (value)
+    if (value) {
+      // Leaving full screen gives this frame back, as the desktop does.
+      if (!was && !(top_->windowState() & Qt::WindowFullScreen)) {
+        QRect g = top_->geometry();
+        normal_frame_ = {g.x(), g.y(), g.width(), g.height(), true};
+        QMargins m = FrameMarginsOf(top_);
+        frame_margins_[0] = m.left(), frame_margins_[1] = m.top();
+        frame_margins_[2] = m.right(), frame_margins_[3] = m.bottom();
+      }
       top_->showFullScreen();
-    else
+    } else {
       top_->showNormal();
+      // Not left to the window manager: a size set right after this would
+      // otherwise apply to the full-screen frame it has not given back yet.
+      if (was && normal_frame_.valid)
+        top_->setGeometry(normal_frame_.left, normal_frame_.top, normal_frame_.width, normal_frame_.height);
+      KeepOnScreen();
+    }
   } else {
     top_->setWindowState(value ? (top_->windowState() | Qt::WindowFullScreen)
                                : (top_->windowState() & ~Qt::WindowFullScreen));

@@ -139,6 +139,7 @@ class Window {
   Window* TopSheet() const;
   void UpdateBlocked();  // the menu bar follows whether a sheet is open
   void TakeBackFocus();  // once its last sheet has closed
+  void KeepOnScreen();
   void EndClose(std::shared_ptr<Window> self);
   void InstallMenuBar();
 
@@ -158,5 +159,11 @@ class Window {
   bool full_screen_ = false;
   bool menu_bar_visible_ = true;
   int64_t last_width_ = 0, last_height_ = 0;
+  struct Frame {
+    int left = 0, top = 0, width = 0, height = 0;
+    bool valid = false;
+  };
+  Frame normal_frame_;           // the window's geometry before full screen
+  int frame_margins_[4] = {};    // its frame's left, top, right, bottom then
   uint64_t stamp_ = 0;  // when last activated or shown
 };

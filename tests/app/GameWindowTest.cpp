@@ -5,6 +5,7 @@
 #include <QWebEngineView>
 #include <QApplication>
 #include <QTest>
+#include <QScreen>
 #include <QWidget>
 #include <QWindow>
 #include <string>
@@ -103,6 +104,36 @@ TEST_F(ContentWindow, ViewCommandSwitchesModesAndLaterLoadsKeepTheChoice) {
   EXPECT_TRUE(window->HandleMenuItem("ViewDisplayAsWindow"));
   EXPECT_TRUE(window->FullScreen());
   EXPECT_EQ(DisplayModeCaption(), "Display as Window");
+}
+
+TEST_F(ContentWindow, LeavingFullScreenGivesBackTheFrameThenSetsTheHeight) {
+  auto window = Window::New<ProbeWindow>();
+  QWidget* top = window->NativeWidget();
+  window->Show();
+  // Under a window manager the frame settles after the window is mapped.
+  ASSERT_TRUE(WaitUntil([&] { return top->isVisible() && top->windowHandle()->isExposed(); }));
+  Spin(300);
+  QRect before = top->geometry();
+  window->LoadURL(pages_.URL("/fast"));
+  ASSERT_TRUE(WaitUntil([&] { return !window->IsFirstLoad; }));
+  ASSERT_TRUE(WaitUntil([&] { return top->geometry().width() != before.width(); }, 5000)) << "full screen";
+  Spin(300);
+
+  EXPECT_TRUE(window->HandleMenuItem("ViewDisplayAsWindow"));
+  EXPECT_TRUE(WaitUntil([&] { return top->geometry().width() == before.width(); }, 5000));
+  Spin(500);
+  QRect after = top->geometry();
+  EXPECT_FALSE(top->windowState() & Qt::WindowFullScreen);
+  EXPECT_EQ(after.width(), before.width());
+  EXPECT_EQ(after.left(), before.left());
+  EXPECT_EQ(window->Height(), 768);
+  // The whole window, title bar included, lies on the screen (on a screen
+  // smaller than the window, its top left corner).
+  QRect screen = top->screen()->availableGeometry(), frame = top->frameGeometry();
+  bool fits = frame.width() <= screen.width() && frame.height() <= screen.height();
+  EXPECT_TRUE(fits ? screen.contains(frame) : frame.topLeft() == screen.topLeft())
+      << "frame " << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height() << " on "
+      << screen.width() << "x" << screen.height();
 }
 
 TEST_F(ContentWindow, ReloadIsEnabledOnceALoadBeganAndIsNotLogged) {
