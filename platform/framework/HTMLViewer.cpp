@@ -170,10 +170,19 @@ QWidget* HTMLViewer::CreateWidget(QWidget* parent) {
   return view;
 }
 
+namespace {
+// The engine drops a longer URL without starting a load or saying so.
+constexpr size_t kMaxURLLength = 2 * 1024 * 1024;
+}  // namespace
+
 void HTMLViewer::LoadURL(const std::string& url) {
   QUrl parsed(QString::fromStdString(url), QUrl::StrictMode);
   if (!IsWebURL(parsed)) {
     impl_->RaiseLater(kRefusedURLError, "The URL is not an http or https URL.");
+    return;
+  }
+  if (parsed.toEncoded().size() > qsizetype(kMaxURLLength)) {
+    impl_->RaiseLater(kRefusedURLError, "The URL is too long.");
     return;
   }
   if (impl_->page) impl_->page->load(parsed);

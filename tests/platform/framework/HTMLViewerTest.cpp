@@ -196,6 +196,22 @@ TEST_F(HTMLViewerTest, FailuresWithoutAnHTTPStatusRaiseError) {
   }
 }
 
+TEST_F(HTMLViewerTest, AURLLongerThanTheEngineTakesRaisesError) {
+  // The engine drops a URL over 2 MiB without a word: no load, no event.
+  std::string base = server.URL("/fast?");
+  const size_t limit = 2 * 1024 * 1024;
+  w->Web()->LoadURL(base + std::string(limit + 1 - base.size(), 'a'));
+  ASSERT_TRUE(WaitFor([&] { return w->Count("error") == 1; }, 5000));
+  EXPECT_EQ(w->codes.at(0), HTMLViewer::kRefusedURLError);
+  EXPECT_EQ(w->Count("begin"), 0u);
+
+  // At the limit it loads.
+  w->events.clear();
+  w->Web()->LoadURL(base + std::string(limit - base.size(), 'a'));
+  ASSERT_TRUE(WaitFor([&] { return w->Count("begin") == 1; }, 10000)) << ::testing::PrintToString(w->events);
+  EXPECT_EQ(w->Count("error"), 0u);
+}
+
 // One run of the client as a separate process: the steps below, in a data
 // home the test gives it.
 class WebRun : public ::testing::Test {};
