@@ -6,8 +6,13 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QIcon>
+#include <QLoggingCategory>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QPointer>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <memory>
@@ -17,6 +22,7 @@
 #include "platform/core/DebugLog.h"
 #include "platform/framework/Dispatch.h"
 #include "platform/framework/Menu.h"
+#include "platform/framework/Picture.h"
 #include "platform/framework/Window.h"
 #include "platform/objc/FoundationAdditions.h"
 
@@ -101,7 +107,14 @@ void Initialise(int& argc, char** argv) {
     // WebEngine's sandbox cannot start as root; users are never root.
     if (geteuid() == 0) setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // The web engine reports its set-up on every start; only failures matter.
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false\nqt.webenginecontext.debug=false"));
     g_qt_app = std::make_unique<QApplication>(argc, argv);
+    // Without a screen there is no OpenGL: the engine draws in software
+    // instead of warning that its GL context failed.
+    if (QGuiApplication::platformName() == QLatin1String("offscreen") ||
+        QGuiApplication::platformName() == QLatin1String("minimal"))
+      QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     WatchQuitSignals();
   }
   // No display name: Qt would append it to every window title, and a
@@ -111,6 +124,16 @@ void Initialise(int& argc, char** argv) {
   QApplication::setOrganizationDomain("quorv.com");
   // Windows decide themselves when the run ends (see Window::Close).
   QApplication::setQuitOnLastWindowClosed(false);
+}
+
+void SetApplicationIcon(const std::shared_ptr<Picture>& picture) {
+  if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
+  QIcon icon;
+  if (picture) {
+    icon.addPixmap(QPixmap::fromImage(picture->ImageForScale(1)));
+    icon.addPixmap(QPixmap::fromImage(picture->ImageForScale(2)));
+  }
+  QGuiApplication::setWindowIcon(icon);
 }
 
 void EnableHiDPI() {

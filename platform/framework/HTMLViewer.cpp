@@ -40,9 +40,18 @@ QWebEngineProfile* SharedProfile() {
     }
   }
   if (web) {
+    // The engine makes a new profile's first folders under the
+    // application's data location: let that be the web folder while it is
+    // made, so nothing is written beside the client's own folder.
+    QString app_name = QCoreApplication::applicationName(), org_name = QCoreApplication::organizationName();
+    QCoreApplication::setOrganizationName(QStringLiteral("com.quorv.lumetra"));
+    QCoreApplication::setApplicationName(QStringLiteral("web"));
     profile = new QWebEngineProfile(QStringLiteral("lumetra"), QCoreApplication::instance());
+    QCoreApplication::setApplicationName(app_name);
+    QCoreApplication::setOrganizationName(org_name);
     profile->setPersistentStoragePath(QString::fromStdString(web->NativePath() + "/storage"));
     profile->setCachePath(QString::fromStdString(web->NativePath() + "/cache"));
+    profile->setDownloadPath(QString::fromStdString(web->NativePath() + "/downloads"));
     profile->setPersistentCookiesPolicy(QWebEngineProfile::ForcePersistentCookies);
   } else {
     profile = new QWebEngineProfile(QCoreApplication::instance());

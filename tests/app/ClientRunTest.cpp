@@ -48,6 +48,8 @@ class Client : public ::testing::Test {
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("XDG_DATA_HOME", QString::fromStdString(data_home));
     env.insert("XDG_RUNTIME_DIR", home_.path());
+    env.insert("XDG_CACHE_HOME", home_.path() + "/cache");
+    env.insert("XDG_CONFIG_HOME", home_.path() + "/config");
     env.insert("QTWEBENGINE_DISABLE_SANDBOX", "1");
     for (const auto& [name, value] : extra_env_) env.insert(QString::fromStdString(name), QString::fromStdString(value));
     child.setProcessEnvironment(env);
@@ -108,17 +110,30 @@ TEST_F(Client, AQuitAskedForByTheSystemEndsWithStatusZero) {
     ClientRun run = Run(Home(), ready, c.signo);
     EXPECT_EQ(run.status, QProcess::NormalExit) << run.err;
     EXPECT_EQ(run.code, 0) << run.err;
+    // The engine's set-up report and its GL context warning stay quiet.
+    for (const char* noise : {"qt.webenginecontext", "GL Type", "WebEngineContext used before"})
+      EXPECT_EQ(run.err.find(noise), std::string::npos) << noise << "\n" << run.err;
+    // The client writes only inside its own folder.
+    for (const auto& entry : fs::directory_iterator(Home()))
+      EXPECT_TRUE(entry.path().filename() == "com.quorv.lumetra" || entry.path().filename() == "cache" ||
+                  entry.path().filename() == "config")
+          << entry.path();
+    for (const char* other : {"cache", "config"}) {
+      if (fs::exists(fs::path(Home()) / other)) {
+        EXPECT_TRUE(fs::is_empty(fs::path(Home()) / other)) << other;
+      }
+    }
   }
 }
 
 // The client on an X server of its own (Xvfb), where the window system shows
-// the titles and takes key presses as from a keyboard. Skipped on a machine
-// without Xvfb, xwininfo and xdotool.
+// the titles and icons and takes key presses as from a keyboard. Skipped on
+// a machine without Xvfb, xwininfo, xdotool and xprop.
 class X11Client : public Client {
  protected:
   void SetUp() override {
     Client::SetUp();
-    for (const char* tool : {"Xvfb", "xwininfo", "xdotool"})
+    for (const char* tool : {"Xvfb", "xwininfo", "xdotool", "xprop"})
       if (QStandardPaths::findExecutable(tool).isEmpty()) GTEST_SKIP() << tool << " is not installed";
     xvfb_.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1920x1080x24", "-nolisten", "tcp"});
     ASSERT_TRUE(WaitUntil([&] { return xvfb_.canReadLine() || xvfb_.state() == QProcess::NotRunning; }, 10000));
@@ -165,14 +180,23 @@ TEST_F(X11Client, TitlesAreTheLayoutsAndCtrlQInTheErrorSheetQuits) {
   PageServer pages;
   Store(pages.URL("/empty"));
   std::vector<std::string> names;
+  std::vector<std::string> icons;
   ClientRun run = Run(Home(), [&] { return Shows("Network Error"); }, [&](QProcess&) {
     names = WindowNames();
     std::string sheet = Tool("xdotool", {"search", "--name", "^Network Error$"});
+    std::string window = Tool("xdotool", {"search", "--name", "^Quorv Lumetra$"});
     ASSERT_FALSE(sheet.empty());
+    ASSERT_FALSE(window.empty());
+    for (const std::string& id : {sheet, window})
+      icons.push_back(Tool("xprop", {"-id", QString::fromStdString(id).split('\n').first(), "_NET_WM_ICON"}));
     Tool("xdotool", {"windowfocus", "--sync", QString::fromStdString(sheet).split('\n').first(), "key", "ctrl+q"});
   });
   EXPECT_NE(std::find(names.begin(), names.end(), "Quorv Lumetra"), names.end()) << ::testing::PrintToString(names);
   for (const auto& name : names) EXPECT_EQ(name.find("Lumetra \xE2\x80\x94"), std::string::npos) << name;
+  // Both carry the brand mark (100 x 100).
+  ASSERT_EQ(icons.size(), 2u);
+  for (const auto& icon : icons) EXPECT_NE(icon.find("Icon (100 x 100)"), std::string::npos) << icon.substr(0, 200);
+  EXPECT_EQ(run.err.find("GL Type"), std::string::npos) << run.err;
   EXPECT_EQ(run.status, QProcess::NormalExit) << run.err;
   EXPECT_EQ(run.code, 0) << run.err;
 }
