@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QTest>
 #include <QScreen>
+#include <QPainter>
+#include <QPixmap>
 #include <QWidget>
 #include <QWindow>
 #include <string>
@@ -357,6 +359,39 @@ TEST_F(ContentWindow, WebViewIsCentredAndNeverPushedOffTheWindow) {
     EXPECT_EQ(window->HTMLViewer1()->Top(), c.top) << c.width << "x" << c.height;
     EXPECT_EQ(window->HTMLViewer1()->Width(), 1236);
     EXPECT_EQ(window->HTMLViewer1()->Height(), 768);
+  }
+}
+
+// Pictures of the content window and the network-error sheet for a person
+// to look at, written to $LUMETRA_SCREENSHOT_DIR; run by hand:
+//   shell_tests --gtest_also_run_disabled_tests --gtest_filter='*Screenshots'
+TEST_F(ContentWindow, DISABLED_Screenshots) {
+  const char* dir = getenv("LUMETRA_SCREENSHOT_DIR");
+  ASSERT_NE(dir, nullptr);
+  std::string prefix = std::string(dir) + "/" + QGuiApplication::platformName().toStdString() + "-";
+  auto shoot = [&](QWidget* widget, const std::string& name) {
+    Spin(1500);
+    QPixmap picture = QGuiApplication::platformName() == "offscreen"
+                          ? widget->grab()
+                          : widget->screen()->grabWindow(0);  // the whole screen, frames included
+    EXPECT_TRUE(picture.save(QString::fromStdString(prefix + name + ".png")));
+  };
+  auto window = Open(pages_.URL("/fast"));
+  ASSERT_TRUE(WaitUntil([&] { return !window->IsFirstLoad; }));
+  shoot(window->NativeWidget(), "content-full-screen");
+  window->HandleMenuItem("ViewDisplayAsWindow");
+  shoot(window->NativeWidget(), "content-window");
+  window->HTMLViewer1()->Error.Raise(*window->HTMLViewer1(), -1, "failed");
+  ASSERT_EQ(OpenSheets().size(), 1u);
+  shoot(OpenSheets().front()->NativeWidget(), "network-error-sheet");
+  if (QGuiApplication::platformName() == "offscreen") {
+    // The sheet over its window, as composed on screen.
+    QPixmap both = window->NativeWidget()->grab();
+    QPainter painter(&both);
+    QWidget* sheet = OpenSheets().front()->NativeWidget();
+    painter.drawPixmap(sheet->geometry().topLeft() - window->NativeWidget()->geometry().topLeft(), sheet->grab());
+    painter.end();
+    EXPECT_TRUE(both.save(QString::fromStdString(prefix + "network-error-over-window.png")));
   }
 }
 
