@@ -24,7 +24,6 @@
 #include "platform/framework/Menu.h"
 #include "platform/framework/Picture.h"
 #include "platform/framework/Window.h"
-#include "platform/objc/FoundationAdditions.h"
 
 namespace {
 
@@ -102,7 +101,8 @@ namespace Framework {
 
 void Initialise(int& argc, char** argv) {
   InstallHandler();
-  objc::InstallFoundationAdditions();
+  // GNUstep base and the Foundation stand-ins come at the first use of
+  // Foundation (objc::LoadFoundation), not here.
   if (!QCoreApplication::instance()) {
     // WebEngine's sandbox cannot start as root; users are never root.
     if (geteuid() == 0) setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
