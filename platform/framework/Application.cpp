@@ -6,10 +6,10 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QIcon>
 #include <QLoggingCategory>
 #include <QMessageBox>
-#include <QPixmap>
 #include <QPointer>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
@@ -22,7 +22,6 @@
 #include "platform/core/DebugLog.h"
 #include "platform/framework/Dispatch.h"
 #include "platform/framework/Menu.h"
-#include "platform/framework/Picture.h"
 #include "platform/framework/Window.h"
 
 namespace {
@@ -126,13 +125,13 @@ void Initialise(int& argc, char** argv) {
   QApplication::setQuitOnLastWindowClosed(false);
 }
 
-void SetApplicationIcon(const std::shared_ptr<Picture>& picture) {
+void SetApplicationIcon(const std::string& picture_name) {
   if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
+  // Read when a window system first asks for it, not at start-up.
+  QString base = QString::fromStdString(BundleFolder() + "/Resources/" + picture_name);
   QIcon icon;
-  if (picture) {
-    icon.addPixmap(QPixmap::fromImage(picture->ImageForScale(1)));
-    icon.addPixmap(QPixmap::fromImage(picture->ImageForScale(2)));
-  }
+  for (const QString& file : {base + ".png", base + "@2x.png"})
+    if (QFileInfo::exists(file)) icon.addFile(file);
   QGuiApplication::setWindowIcon(icon);
 }
 

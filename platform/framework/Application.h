@@ -4,21 +4,20 @@
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/core/Exceptions.h"
 
 class MenuBar;
-class Picture;
 
 namespace Framework {
 // Creates the Qt application; the first thing main does. When a Qt
 // application already exists (tests make their own), only names it.
 void Initialise(int& argc, char** argv);
-// Every window shows this picture as its icon (nullptr: the platform's).
-void SetApplicationIcon(const std::shared_ptr<Picture>& picture);
+// Every window shows the bundle's picture of this name ("<name>.png" and its
+// "@2x" variant in Resources) as its icon.
+void SetApplicationIcon(const std::string& picture_name);
 void EnableHiDPI();       // start-up step 1
 void RegisterPlugins();   // start-up step 2 (the web engine)
 // Raises the application's Open once the loop runs, runs the loop, raises
