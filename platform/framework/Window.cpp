@@ -307,7 +307,8 @@ void Window::Construct(std::shared_ptr<Window> self) {
 void Window::Layout() {
   built_ = true;
   if (!top_) return;
-  if (!IsSheet()) RebuildMenuBar();
+  // A Layout override that set the bar has built it already.
+  if (!IsSheet() && (!top_->bar_ || bar_built_from_ != ShownMenuBar())) RebuildMenuBar();
   top_->setWindowTitle(QString::fromStdString(record_.Title));
   Qt::WindowFlags flags = (IsSheet() ? Qt::Dialog : Qt::Window) | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
   if (record_.CloseBox) flags |= Qt::WindowCloseButtonHint;
@@ -603,6 +604,7 @@ void Window::RebuildMenuBar() {
   MenuBar* bar = ShownMenuBar();
   int64_t height = Height();
   top_->SetMenuBarWidget(bar ? BuildNativeMenuBar(*bar, weak_self_, top_) : nullptr);
+  bar_built_from_ = bar;
   UpdateBlocked();
   // The content area keeps its height when the bar comes or goes.
   if (!full_screen_) SetHeight(height);

@@ -150,6 +150,7 @@ class Window {
   std::vector<std::unique_ptr<::Control>> controls_;
   std::map<std::string, std::vector<std::function<bool()>>> menu_handlers_;
   MenuBar* menu_bar_ = nullptr;
+  MenuBar* bar_built_from_ = nullptr;  // the model the Qt bar shows
   Window* sheet_parent_ = nullptr;
   QEventLoop* modal_loop_ = nullptr;  // while ShowModalWithin waits
   std::weak_ptr<Window> weak_self_;
