@@ -319,6 +319,8 @@ TEST_F(MenuTest, QuitWorksOverASheetAndNothingElseOfTheWindowUnderIt) {
       EXPECT_TRUE(menu->isEnabled()) << menu->text().toStdString();
     }
   }
+  // A window manager settles the focus after the sheet has gone.
+  Pump(300);
   w->NativeWidget()->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(w->NativeWidget()));
   QTest::keyClick(w->Control<PushButton>("OKButton")->NativeWidget(), Qt::Key_R, Qt::ControlModifier);
