@@ -176,6 +176,32 @@ class X11Client : public Client {
   std::string display_;
 };
 
+// The first id xdotool finds for a window of exactly that name.
+std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+
+TEST_F(X11Client, TheApplicationMenuOfTheWindowUnderTheErrorSheetQuits) {
+  PageServer pages;
+  Store(pages.URL("/empty"));
+  ClientRun run = Run(Home(), [&] { return Shows("Network Error"); }, [&](QProcess&) {
+    std::string window = FirstLine(Tool("xdotool", {"search", "--name", "^Quorv Lumetra$"}));
+    ASSERT_FALSE(window.empty());
+    // The application menu's title is the first in the bar at the window's
+    // top left: open it, go down to Quit (after About and Check For
+    // Updates), choose it.
+    std::string shell = Tool("xdotool", {"getwindowgeometry", "--shell", QString::fromStdString(window)});
+    auto value = [&](const std::string& key) {
+      size_t at = shell.find(key + "=");
+      return at == std::string::npos ? 0 : std::stoi(shell.substr(at + key.size() + 1));
+    };
+    int x = value("X") + 20, y = value("Y") + 8;
+    Tool("xdotool", {"mousemove", QString::number(x), QString::number(y), "click", "1"});
+    Spin(500);
+    Tool("xdotool", {"key", "Down", "Down", "Down", "Return"});
+  });
+  EXPECT_EQ(run.status, QProcess::NormalExit) << run.err;
+  EXPECT_EQ(run.code, 0) << run.err;
+}
+
 TEST_F(X11Client, TitlesAreTheLayoutsAndCtrlQInTheErrorSheetQuits) {
   PageServer pages;
   Store(pages.URL("/empty"));
