@@ -145,6 +145,8 @@ class WindowWidget : public QWidget {
   }
   void closeEvent(QCloseEvent* e) override {
     e->ignore();
+    // A window under a sheet is not closed from its title bar either.
+    if (owner_ && owner_->TopSheet()) return;
     if (owner_) {
       Window* owner = owner_;
       Dispatch([&] { owner->NativeCloseRequested(); });

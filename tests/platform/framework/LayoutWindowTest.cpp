@@ -211,6 +211,8 @@ TEST_F(LayoutWindowTest, SheetsAreWindowModalOverTheirParent) {
   QWidget* ok = parent->Control<PushButton>("OKButton")->NativeWidget();
   QTest::mouseClick(ok, Qt::LeftButton);
   EXPECT_EQ(pushes, 0);
+  parent->NativeWidget()->close();  // its close box
+  EXPECT_TRUE(parent->IsOpen());
   EXPECT_EQ(native->parentWidget(), parent->NativeWidget());
   EXPECT_TRUE(native->isWindow());
   EXPECT_EQ(native->findChild<QMenuBar*>(), nullptr) << "a sheet has no menu bar";
