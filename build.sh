@@ -3,8 +3,15 @@
 # ./build.sh test  install what is missing, build, run the tests
 # Extra arguments after the command go to CMake's configure step
 # (for example -DLUMETRA_SERVICE_URL=https://registration.example.com).
+# JOBS=n caps the parallel compile and test jobs (default: every core).
 set -euo pipefail
 cd "$(dirname "$0")"
+
+JOBS="${JOBS:-$(nproc)}"
+if ! [[ "$JOBS" =~ ^[1-9][0-9]*$ ]]; then
+  echo "JOBS must be a positive number, not '$JOBS'" >&2
+  exit 2
+fi
 
 PACKAGES=(
   cmake make g++ gcc gobjc pkg-config
@@ -12,6 +19,7 @@ PACKAGES=(
   libgnustep-base-dev gnustep-make libicu-dev
   libgtest-dev libbenchmark-dev
   openssl libssl-dev zlib1g-dev nlohmann-json3-dev ca-certificates fonts-dejavu-core fonts-liberation2 python3
+  xvfb x11-utils xdotool
 )
 
 install_missing() {
@@ -29,7 +37,7 @@ install_missing() {
 
 build() {
   cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
-  cmake --build build -j "$(nproc)"
+  cmake --build build -j "$JOBS"
 }
 
 cmd="${1:-}"
@@ -38,6 +46,10 @@ case "$cmd" in
   run)
     install_missing
     build "$@"
+    if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+      echo "No display (DISPLAY and WAYLAND_DISPLAY are unset): run QT_QPA_PLATFORM=offscreen $0 run, or xvfb-run -a $0 run" >&2
+      exit 1
+    fi
     # WebEngine's sandbox cannot start as root.
     [ "$(id -u)" -ne 0 ] || export QTWEBENGINE_DISABLE_SANDBOX=1
     exec build/QuorvLumetra.app/QuorvLumetra
@@ -46,7 +58,7 @@ case "$cmd" in
     install_missing
     build "$@"
     cd build
-    ctest --output-on-failure -j "$(nproc)" --timeout 600
+    ctest --output-on-failure -j "$JOBS" --timeout 600
     ;;
   *)
     echo "usage: $0 run|test [cmake options]" >&2

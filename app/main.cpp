@@ -5,6 +5,8 @@
 
 int main(int argc, char** argv) {
   Framework::Initialise(argc, argv);
+  // Every window carries the brand mark (the picture qlxbug).
+  Framework::SetApplicationIcon("qlxbug");
   // A start-up step that raises gets the unhandled-exception handling, and
   // the run then ends before its loop.
   Dispatch(EarlyStartup);

@@ -2,10 +2,14 @@
 """Measures start-up time to the first completed page load and peak memory of
 the client and of a minimal Qt WebEngine program loading the same local page.
 
-The page reports its load event to the loopback server started here; the time
-is taken from process start to that report. Memory is the peak of the summed
-resident set of the process and all its descendants (the web engine runs in
-helper processes), sampled until one second after the report."""
+Each round starts each program twice in one fresh home: a first start (no
+profile yet) and a later start (the profile the first one left, which is what
+a user meets every day). The page reports its load event to the loopback
+server started here; the time is taken from process start to that report.
+Memory is the peak of the summed resident set of the process and all its
+descendants (the web engine runs in helper processes), sampled until one
+second after the report. Each program is ended with SIGTERM, as a session
+ends it."""
 import argparse
 import http.server
 import os
@@ -117,61 +121,64 @@ def stop(proc, seen):
             pass
 
 
-def measure(server, label, argv_for, token):
+def environment(home):
+    env = dict(os.environ)
+    for var, sub in (("XDG_DATA_HOME", "data"), ("XDG_CONFIG_HOME", "config"),
+                     ("XDG_CACHE_HOME", "cache"), ("XDG_RUNTIME_DIR", "runtime")):
+        env[var] = os.path.join(home, sub)
+        os.makedirs(env[var], mode=0o700, exist_ok=True)
+    return env
+
+
+def measure(server, label, argv_for, token, home):
     url = f"http://127.0.0.1:{server.server_address[1]}/r/{token}/page.html"
-    home = tempfile.mkdtemp(prefix="lumetra-bench-")
+    env = environment(home)
+    env["QT_QPA_PLATFORM"] = "offscreen"
+    if os.geteuid() == 0:
+        env["QTWEBENGINE_DISABLE_SANDBOX"] = "1"
+    argv = argv_for(url, env)
+    seen = set()
+    peak = 0
+    start = time.monotonic()
+    proc = subprocess.Popen(argv, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
-        env = dict(os.environ)
-        for var, sub in (("XDG_DATA_HOME", "data"), ("XDG_CONFIG_HOME", "config"),
-                         ("XDG_CACHE_HOME", "cache"), ("XDG_RUNTIME_DIR", "runtime")):
-            env[var] = os.path.join(home, sub)
-            os.makedirs(env[var], mode=0o700)
-        env["QT_QPA_PLATFORM"] = "offscreen"
-        if os.geteuid() == 0:
-            env["QTWEBENGINE_DISABLE_SANDBOX"] = "1"
-        argv = argv_for(url, env)
-        seen = set()
-        peak = 0
-        start = time.monotonic()
-        proc = subprocess.Popen(argv, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        try:
-            done_at = None
-            while True:
-                pids = tree(proc.pid)
-                seen.update(pids)
-                peak = max(peak, sum(rss_kib(p) for p in pids))
-                with server.cond:
-                    loaded = server.loaded.get(token)
-                if loaded is not None and done_at is None:
-                    done_at = loaded
-                now = time.monotonic()
-                if done_at is not None and now - done_at >= SETTLE:
-                    break
-                if proc.poll() is not None:
-                    raise RuntimeError(f"{label} ended early with code {proc.returncode}")
-                if now - start > TIMEOUT:
-                    raise RuntimeError(f"{label} did not finish loading within {TIMEOUT:.0f} s")
-                time.sleep(0.01)
-        finally:
-            stop(proc, seen)
-        return done_at - start, peak
+        done_at = None
+        while True:
+            pids = tree(proc.pid)
+            seen.update(pids)
+            peak = max(peak, sum(rss_kib(p) for p in pids))
+            with server.cond:
+                loaded = server.loaded.get(token)
+            if loaded is not None and done_at is None:
+                done_at = loaded
+            now = time.monotonic()
+            if done_at is not None and now - done_at >= SETTLE:
+                break
+            if proc.poll() is not None:
+                raise RuntimeError(f"{label} ended early with code {proc.returncode}")
+            if now - start > TIMEOUT:
+                raise RuntimeError(f"{label} did not finish loading within {TIMEOUT:.0f} s")
+            time.sleep(0.01)
     finally:
-        shutil.rmtree(home, ignore_errors=True)
+        stop(proc, seen)
+    return done_at - start, peak
 
 
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--client", required=True)
     ap.add_argument("--baseline", required=True)
-    ap.add_argument("--rounds", type=int, default=5)
+    ap.add_argument("--rounds", type=int, default=7)
     args = ap.parse_args()
+    if args.rounds < 1:
+        sys.exit("--rounds must be at least 1")
     for path in (args.client, args.baseline):
         if not os.access(path, os.X_OK):
             sys.exit(f"not built: {path}")
 
     def client(url, env):
         folder = os.path.join(env["XDG_DATA_HOME"], "com.quorv.lumetra")
-        os.makedirs(folder, mode=0o700)
+        os.makedirs(folder, mode=0o700, exist_ok=True)
         with open(os.path.join(folder, "data"), "w") as f:
             f.write(url)
         return [args.client]
@@ -181,22 +188,31 @@ def main():
 
     server = Server()
     threading.Thread(target=server.serve_forever, daemon=True).start()
-    results = {"client": [], "baseline": []}
+    results = {(p, s): [] for p in ("client", "baseline") for s in ("first", "later")}
     try:
         for r in range(args.rounds):
             order = [("client", client), ("baseline", baseline)]
             if r % 2:
                 order.reverse()
             for label, argv_for in order:
-                t, m = measure(server, label, argv_for, f"{label}-{r}")
-                results[label].append((t, m))
-                print(f"round {r + 1} {label:8s} time={t * 1000:7.1f} ms peak={m / 1024:7.1f} MiB", flush=True)
+                home = tempfile.mkdtemp(prefix="lumetra-bench-")
+                try:
+                    for start in ("first", "later"):
+                        t, m = measure(server, label, argv_for, f"{label}-{start}-{r}", home)
+                        results[(label, start)].append((t, m))
+                        print(f"round {r + 1} {label:8s} {start:5s} time={t * 1000:7.1f} ms "
+                              f"peak={m / 1024:7.1f} MiB", flush=True)
+                finally:
+                    shutil.rmtree(home, ignore_errors=True)
     finally:
         server.shutdown()
     med = {k: (statistics.median(t for t, _ in v), statistics.median(m for _, m in v)) for k, v in results.items()}
-    for k, (t, m) in med.items():
-        print(f"median {k:8s} time={t * 1000:7.1f} ms peak={m / 1024:7.1f} MiB")
-    print(f"ratio time={med['client'][0] / med['baseline'][0]:.3f} memory={med['client'][1] / med['baseline'][1]:.3f}")
+    for (label, start), (t, m) in med.items():
+        print(f"median {label:8s} {start:5s} time={t * 1000:7.1f} ms peak={m / 1024:7.1f} MiB")
+    first = med[("client", "first")], med[("baseline", "first")]
+    later = med[("client", "later")], med[("baseline", "later")]
+    print(f"ratio time={first[0][0] / first[1][0]:.3f} memory={first[0][1] / first[1][1]:.3f} "
+          f"warm_time={later[0][0] / later[1][0]:.3f}")
 
 
 if __name__ == "__main__":

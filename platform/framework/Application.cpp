@@ -1,19 +1,28 @@
 #include "platform/framework/Application.h"
 
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <QApplication>
+#include <QFileInfo>
+#include <QIcon>
+#include <QLoggingCategory>
 #include <QMessageBox>
+#include <QPointer>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <memory>
+#include <vector>
 
 #include "platform/appkit/AppKit.h"
 #include "platform/core/DebugLog.h"
 #include "platform/framework/Dispatch.h"
 #include "platform/framework/Menu.h"
 #include "platform/framework/Window.h"
-#include "platform/objc/FoundationAdditions.h"
 
 namespace {
 
@@ -33,23 +42,97 @@ void HandleUnhandled(RuntimeException& e) {
 
 void InstallHandler() { SetUnhandledExceptionHandler(HandleUnhandled); }
 
+// SIGTERM (a session ending, `kill`) and SIGINT (Ctrl+C in a terminal) are
+// the system asking the application to quit: the run ends as after Quit, so
+// windows and the web engine end in order. The handler only writes to a
+// socket the event loop watches; a second signal ends the process at once.
+int g_signal_fds[2] = {-1, -1};
+
+void OnQuitSignal(int signo) {
+  char byte = char(signo);
+  ssize_t ignored = ::write(g_signal_fds[0], &byte, 1);
+  (void)ignored;
+  signal(signo, SIG_DFL);
+}
+
+void WatchQuitSignals() {
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signal_fds) != 0) return;
+  auto* notifier = new QSocketNotifier(g_signal_fds[1], QSocketNotifier::Read, qApp);
+  QObject::connect(notifier, &QSocketNotifier::activated, notifier, [notifier] {
+    char byte;
+    ssize_t ignored = ::read(g_signal_fds[1], &byte, 1);
+    (void)ignored;
+    notifier->setEnabled(false);
+    Dispatch([] {
+      if (Application* app = Application::Instance())
+        app->Quit(0);
+      else
+        QCoreApplication::exit(0);
+    });
+  });
+  struct sigaction action {};
+  action.sa_handler = OnQuitSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGINT, &action, nullptr);
+}
+
+// The Qt application made by Initialise ends before Run returns: its windows,
+// the web engine and its profile go while the event loop's objects are still
+// there, not during static destruction after main.
+void EndQtApplication() {
+  if (!g_qt_app) return;
+  QCoreApplication::sendPostedEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  // Whatever a window left (a sheet goes with its parent).
+  std::vector<QPointer<QWidget>> tops;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (!w->parentWidget()) tops.emplace_back(w);
+  for (auto& w : tops) delete w.data();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  g_qt_app.reset();
+}
+
 }  // namespace
 
 namespace Framework {
 
 void Initialise(int& argc, char** argv) {
   InstallHandler();
-  objc::InstallFoundationAdditions();
-  if (QCoreApplication::instance()) return;
-  // WebEngine's sandbox cannot start as root; users are never root.
-  if (geteuid() == 0) setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-  g_qt_app = std::make_unique<QApplication>(argc, argv);
+  // GNUstep base and the Foundation stand-ins come at the first use of
+  // Foundation (objc::LoadFoundation), not here.
+  if (!QCoreApplication::instance()) {
+    // WebEngine's sandbox cannot start as root; users are never root.
+    if (geteuid() == 0) setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // The web engine reports its set-up on every start; only failures matter.
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false\nqt.webenginecontext.debug=false"));
+    g_qt_app = std::make_unique<QApplication>(argc, argv);
+    // Without a screen there is no OpenGL: the engine draws in software
+    // instead of warning that its GL context failed.
+    if (QGuiApplication::platformName() == QLatin1String("offscreen") ||
+        QGuiApplication::platformName() == QLatin1String("minimal"))
+      QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    WatchQuitSignals();
+  }
+  // No display name: Qt would append it to every window title, and a
+  // window's title is its layout's. The application menu and the About
+  // panel carry the application's name themselves.
   QApplication::setApplicationName("QuorvLumetra");
-  QApplication::setApplicationDisplayName(QString::fromStdString(ApplicationMenuTitle()));
   QApplication::setOrganizationDomain("quorv.com");
   // Windows decide themselves when the run ends (see Window::Close).
   QApplication::setQuitOnLastWindowClosed(false);
+}
+
+void SetApplicationIcon(const std::string& picture_name) {
+  if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
+  // Read when a window system first asks for it, not at start-up.
+  QString base = QString::fromStdString(BundleFolder() + "/Resources/" + picture_name);
+  QIcon icon;
+  for (const QString& file : {base + ".png", base + "@2x.png"})
+    if (QFileInfo::exists(file)) icon.addFile(file);
+  QGuiApplication::setWindowIcon(icon);
 }
 
 void EnableHiDPI() {
@@ -71,6 +154,7 @@ int Run() {
   // start-up) ends the run before it begins.
   if (int early = RequestedExitCode(); early >= 0) {
     ResetRequestedExitCode();
+    EndQtApplication();
     return early;
   }
   g_running = true;
@@ -92,6 +176,7 @@ int Run() {
     if (Application* app = Application::Instance()) app->Event_Close();
   });
   ResetRequestedExitCode();
+  EndQtApplication();
   return code;
 }
 

@@ -12,9 +12,12 @@
 class MenuBar;
 
 namespace Framework {
-// Creates the Qt application; the first thing main does. Does nothing more
-// when a Qt application already exists (tests make their own).
+// Creates the Qt application; the first thing main does. When a Qt
+// application already exists (tests make their own), only names it.
 void Initialise(int& argc, char** argv);
+// Every window shows the bundle's picture of this name ("<name>.png" and its
+// "@2x" variant in Resources) as its icon.
+void SetApplicationIcon(const std::string& picture_name);
 void EnableHiDPI();       // start-up step 1
 void RegisterPlugins();   // start-up step 2 (the web engine)
 // Raises the application's Open once the loop runs, runs the loop, raises

@@ -40,9 +40,18 @@ QWebEngineProfile* SharedProfile() {
     }
   }
   if (web) {
+    // The engine makes a new profile's first folders under the
+    // application's data location: let that be the web folder while it is
+    // made, so nothing is written beside the client's own folder.
+    QString app_name = QCoreApplication::applicationName(), org_name = QCoreApplication::organizationName();
+    QCoreApplication::setOrganizationName(QStringLiteral("com.quorv.lumetra"));
+    QCoreApplication::setApplicationName(QStringLiteral("web"));
     profile = new QWebEngineProfile(QStringLiteral("lumetra"), QCoreApplication::instance());
+    QCoreApplication::setApplicationName(app_name);
+    QCoreApplication::setOrganizationName(org_name);
     profile->setPersistentStoragePath(QString::fromStdString(web->NativePath() + "/storage"));
     profile->setCachePath(QString::fromStdString(web->NativePath() + "/cache"));
+    profile->setDownloadPath(QString::fromStdString(web->NativePath() + "/downloads"));
     profile->setPersistentCookiesPolicy(QWebEngineProfile::ForcePersistentCookies);
   } else {
     profile = new QWebEngineProfile(QCoreApplication::instance());
@@ -138,9 +147,10 @@ QWidget* HTMLViewer::CreateWidget(QWidget* parent) {
           break;
         case QWebEngineLoadingInfo::LoadFailedStatus:
           impl->loading = false;
-          // An HTTP error status is a page like any other: it is shown as sent.
-          if (info.errorDomain() == QWebEngineLoadingInfo::HttpErrorDomain ||
-              info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain)
+          // An HTTP error status is a page like any other: it is shown as
+          // sent. The engine's own network errors (an empty reply, a redirect
+          // loop or to a refused scheme) have no page to show.
+          if (info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain)
             DocumentComplete.Raise(*this, url);
           else
             Error.Raise(*this, info.errorCode(), info.errorString().toStdString());
@@ -169,10 +179,19 @@ QWidget* HTMLViewer::CreateWidget(QWidget* parent) {
   return view;
 }
 
+namespace {
+// The engine drops a longer URL without starting a load or saying so.
+constexpr size_t kMaxURLLength = 2 * 1024 * 1024;
+}  // namespace
+
 void HTMLViewer::LoadURL(const std::string& url) {
   QUrl parsed(QString::fromStdString(url), QUrl::StrictMode);
   if (!IsWebURL(parsed)) {
     impl_->RaiseLater(kRefusedURLError, "The URL is not an http or https URL.");
+    return;
+  }
+  if (parsed.toEncoded().size() > qsizetype(kMaxURLLength)) {
+    impl_->RaiseLater(kRefusedURLError, "The URL is too long.");
     return;
   }
   if (impl_->page) impl_->page->load(parsed);

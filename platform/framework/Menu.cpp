@@ -42,13 +42,20 @@ class MenuItemView : public QObject {
       return;
     }
     action_->setText(QString::fromStdString(item_->Text()));
-    action_->setEnabled(item_->Enabled());
+    action_->setEnabled(item_->Enabled() && !BlockedBarMenu());
     if (!action_->menu()) {
       action_->setShortcut(ShortcutFor(item_->KeyboardShortcut()));
       action_->setVisible(item_->Visible());
     } else {
       UpdateMenuVisibility(action_->menu(), item_->Visible());
     }
+  }
+
+  // A menu of a bar whose window is under a sheet.
+  bool BlockedBarMenu() const {
+    if (!action_ || !action_->menu()) return false;
+    auto* bar = qobject_cast<QMenuBar*>(action_->menu()->parent());
+    return bar && bar->property("lumetraBlocked").toBool();
   }
 
   // A menu shows when it is visible and holds something to choose.
@@ -170,6 +177,14 @@ MenuItem* MenuBar::FindItem(const std::string& name) const {
 void MenuBar::StructureChanged() {
   for (MenuItemView* v : bar_views_)
     if (v->rebuild_) v->ScheduleRebuild(v->rebuild_);
+}
+
+void SetNativeMenuBarBlocked(QMenuBar* bar, bool blocked) {
+  if (!bar || bar->property("lumetraBlocked").toBool() == blocked) return;
+  bar->setProperty("lumetraBlocked", blocked);
+  // The views carry no meta-object: findChildren<MenuItemView*> would match any object.
+  for (QObject* child : bar->findChildren<QObject*>())
+    if (auto* view = dynamic_cast<MenuItemView*>(child)) view->Update();
 }
 
 QKeySequence ShortcutFor(const std::string& shortcut) {

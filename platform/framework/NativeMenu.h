@@ -15,6 +15,9 @@ class Window;
 // Builds the bar's menus (the application menu first) under parent; the
 // actions stay in sync with the model and dispatch to the window.
 QMenuBar* BuildNativeMenuBar(MenuBar& bar, std::weak_ptr<Window> window, QWidget* parent);
+// While a sheet is open over its window, only the bar's application menu
+// (About, Quit) can be opened.
+void SetNativeMenuBarBlocked(QMenuBar* bar, bool blocked);
 // "Cmd+Q" as a key sequence: Cmd is Ctrl here, Option is Alt.
 QKeySequence ShortcutFor(const std::string& shortcut);
 // Runs what choosing the item does in the given window (nullptr: the

@@ -7,7 +7,9 @@
 #include <QMenuBar>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
+#include <QMargins>
 #include <QScreen>
 #include <QTimer>
 #include <algorithm>
@@ -47,14 +49,43 @@ class ContentArea : public QWidget {
   }
 };
 
+bool IsUserInput(QEvent::Type type) {
+  switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::ContextMenu:
+    case QEvent::InputMethod:
+    case QEvent::TabletPress:
+    case QEvent::TabletRelease:
+    case QEvent::TabletMove:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
 // Before a shortcut is looked up, the window brings its menu items' enabled
-// state up to date, as it does before a menu opens.
-class ShortcutEnabler : public QObject {
+// state up to date, as it does before a menu opens. A window under an open
+// sheet takes no input but its application menu (where Quit lives), and the
+// Quit shortcut works from a sheet as from its parent.
+class InputGuard : public QObject {
  protected:
   bool eventFilter(QObject* obj, QEvent* e) override;
 };
-
-}  // namespace
 
 // The top-level widget of a window: its own menu bar (document windows) on
 // top of the content area.
@@ -114,13 +145,25 @@ class WindowWidget : public QWidget {
   }
   void closeEvent(QCloseEvent* e) override {
     e->ignore();
+    // A window under a sheet is not closed from its title bar either.
+    if (owner_ && owner_->TopSheet()) return;
     if (owner_) {
       Window* owner = owner_;
       Dispatch([&] { owner->NativeCloseRequested(); });
     }
   }
   void changeEvent(QEvent* e) override {
-    if (e->type() == QEvent::ActivationChange && isActiveWindow() && owner_) owner_->Stamp();
+    if (e->type() == QEvent::ActivationChange && isActiveWindow() && owner_) {
+      // A window under a sheet hands the activation on to the sheet.
+      if (Window* sheet = owner_->TopSheet()) {
+        QPointer<QWidget> target = sheet->NativeWidget();
+        QTimer::singleShot(0, this, [target] {
+          if (target && target->isVisible()) Raise(target);
+        });
+      } else {
+        owner_->Stamp();
+      }
+    }
     QWidget::changeEvent(e);
   }
   void keyPressEvent(QKeyEvent* e) override {
@@ -141,15 +184,56 @@ class WindowWidget : public QWidget {
   }
 };
 
-bool ShortcutEnabler::eventFilter(QObject* obj, QEvent* e) {
-  if (e->type() == QEvent::ShortcutOverride && obj->isWidgetType()) {
-    if (auto* top = dynamic_cast<WindowWidget*>(static_cast<QWidget*>(obj)->window())) {
-      if (top->owner_ && top->owner_->IsOpen() && !top->owner_->IsSheet()) {
-        Window* owner = top->owner_;
-        Dispatch([&] { owner->EnableMenuItems(); });
+namespace {
+
+// The quit item whose shortcut the key is, in the bar that serves the window
+// (a sheet is served by its parent's bar, else the application's).
+MenuItem* QuitItemFor(Window* window, QKeyEvent* key) {
+  MenuBar* bar = window->ShownMenuBar();
+  if (!bar && window->IsSheet() && window->NativeWidget()->parentWidget())
+    if (auto* parent = dynamic_cast<WindowWidget*>(window->NativeWidget()->parentWidget()->window()))
+      if (parent->owner_) bar = parent->owner_->ShownMenuBar();
+  if (!bar)
+    if (Application* app = Application::Instance()) bar = app->GetMenuBar();
+  if (!bar) return nullptr;
+  QKeySequence pressed(key->keyCombination());
+  for (MenuItem* item : bar->AllItems())
+    if (item->IsQuitMenuItem() && item->Enabled() && !item->KeyboardShortcut().empty() &&
+        ShortcutFor(item->KeyboardShortcut()) == pressed)
+      return item;
+  return nullptr;
+}
+
+}  // namespace
+
+bool InputGuard::eventFilter(QObject* obj, QEvent* e) {
+  if (!obj->isWidgetType() || !IsUserInput(e->type())) return false;
+  auto* widget = static_cast<QWidget*>(obj);
+  auto* top = dynamic_cast<WindowWidget*>(widget->window());
+  if (!top || !top->owner_ || !top->owner_->IsOpen()) return false;
+  Window* owner = top->owner_;
+  bool blocked = owner->TopSheet() != nullptr;
+  if ((blocked || owner->IsSheet()) && (e->type() == QEvent::ShortcutOverride || e->type() == QEvent::KeyPress)) {
+    if (MenuItem* quit = QuitItemFor(owner, static_cast<QKeyEvent*>(e))) {
+      if (e->type() == QEvent::ShortcutOverride) {
+        e->accept();  // a key press for us, not a shortcut of the blocked window
+      } else {
+        Dispatch([&] { RunChosenMenuItem(*quit, owner); });
       }
+      return true;
     }
   }
+  if (blocked) {
+    // Its menu bar stays reachable: there only the application menu is
+    // enabled while the sheet is open.
+    if (top->bar_ && (widget == top->bar_ || top->bar_->isAncestorOf(widget))) {
+      if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease && e->type() != QEvent::ShortcutOverride)
+        return false;
+    }
+    if (e->type() == QEvent::ShortcutOverride) e->accept();
+    return true;
+  }
+  if (e->type() == QEvent::ShortcutOverride && !owner->IsSheet()) Dispatch([&] { owner->EnableMenuItems(); });
   return false;
 }
 
@@ -194,7 +278,7 @@ void Window::Stamp() { stamp_ = ++g_stamp; }
 void Window::Construct(std::shared_ptr<Window> self) {
   static bool filter_installed = false;
   if (!filter_installed && qApp) {
-    qApp->installEventFilter(new ShortcutEnabler);
+    qApp->installEventFilter(new InputGuard);
     filter_installed = true;
   }
   weak_self_ = self;
@@ -225,7 +309,8 @@ void Window::Construct(std::shared_ptr<Window> self) {
 void Window::Layout() {
   built_ = true;
   if (!top_) return;
-  if (!IsSheet()) RebuildMenuBar();
+  // A Layout override that set the bar has built it already.
+  if (!IsSheet() && (!top_->bar_ || bar_built_from_ != ShownMenuBar())) RebuildMenuBar();
   top_->setWindowTitle(QString::fromStdString(record_.Title));
   Qt::WindowFlags flags = (IsSheet() ? Qt::Dialog : Qt::Window) | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
   if (record_.CloseBox) flags |= Qt::WindowCloseButtonHint;
@@ -282,8 +367,9 @@ void Window::Show() {
 void Window::ShowAsSheet(Window* parent) {
   if (!open_ || !top_) return;
   if (parent && parent != this && parent->top_) {
+    // Not Qt's window modality: it would block the parent's menu bar, and
+    // with it Quit. The input guard blocks the rest of the parent instead.
     top_->setParent(parent->top_, top_->windowFlags() | Qt::Dialog);
-    top_->setWindowModality(Qt::WindowModal);
     QRect pg = parent->top_->geometry();
     top_->move(pg.x() + std::max(0, (pg.width() - top_->width()) / 2),
                pg.y() + std::max(0, (pg.height() - top_->height()) / 2));
@@ -291,6 +377,27 @@ void Window::ShowAsSheet(Window* parent) {
   top_->show();
   Raise(top_);
   Stamp();
+  if (Window* p = SheetParentWindow()) p->UpdateBlocked();
+}
+
+Window* Window::SheetParentWindow() const {
+  if (!IsSheet() || !top_ || !top_->parentWidget()) return nullptr;
+  auto* parent = dynamic_cast<WindowWidget*>(top_->parentWidget()->window());
+  return parent ? parent->owner_ : nullptr;
+}
+
+Window* Window::TopSheet() const {
+  if (!top_) return nullptr;
+  Window* top = nullptr;
+  for (auto& w : OpenList())
+    if (w->IsSheet() && w->IsOpen() && w->top_ && w->top_->parentWidget() == top_ && w->top_->isVisible() &&
+        (!top || w->stamp_ >= top->stamp_))
+      top = w.get();
+  return top;
+}
+
+void Window::UpdateBlocked() {
+  if (top_ && top_->bar_) SetNativeMenuBarBlocked(top_->bar_, TopSheet() != nullptr);
 }
 
 void Window::ShowWithin(Window& parent) { ShowAsSheet(&parent); }
@@ -322,6 +429,10 @@ void Window::Close() {
 
 void Window::EndClose(std::shared_ptr<Window> self) {
   if (top_) top_->hide();
+  if (Window* parent = SheetParentWindow()) {
+    parent->UpdateBlocked();
+    if (!parent->TopSheet()) parent->TakeBackFocus();
+  }
   if (modal_loop_) modal_loop_->quit();
   std::erase(OpenList(), self);
   // The hold ends after the current event: a method may go on using this.
@@ -396,10 +507,44 @@ void Window::SetTop(int64_t v) {
   if (top_) top_->move(top_->x(), int(v));
 }
 void Window::SetWidth(int64_t v) {
-  if (top_) top_->resize(int(v), top_->height());
+  if (!top_) return;
+  top_->resize(int(v), top_->height());
+  KeepOnScreen();
 }
 void Window::SetHeight(int64_t v) {
-  if (top_) top_->resize(top_->width(), int(v) + top_->BarHeight());
+  if (!top_) return;
+  top_->resize(top_->width(), int(v) + top_->BarHeight());
+  KeepOnScreen();
+}
+
+namespace {
+
+QMargins FrameMarginsOf(const QWidget* top) {
+  QRect frame = top->frameGeometry(), inner = top->geometry();
+  return QMargins(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+                  frame.bottom() - inner.bottom());
+}
+
+}  // namespace
+
+void Window::KeepOnScreen() {
+  // A resized document window keeps its whole frame, title bar first, on
+  // the screen it is on.
+  if (!top_ || IsSheet() || !top_->isVisible() || (top_->windowState() & Qt::WindowFullScreen)) return;
+  QScreen* screen = top_->screen() ? top_->screen() : QGuiApplication::primaryScreen();
+  if (!screen) return;
+  QRect avail = screen->availableGeometry();
+  // Right after full screen the window manager may not have framed the
+  // window again yet: the frame it had before counts.
+  QMargins m = FrameMarginsOf(top_);
+  if (m.isNull()) m = QMargins(frame_margins_[0], frame_margins_[1], frame_margins_[2], frame_margins_[3]);
+  QRect frame = top_->geometry().marginsAdded(m);
+  int dx = 0, dy = 0;
+  if (frame.right() > avail.right()) dx = avail.right() - frame.right();
+  if (frame.left() + dx < avail.left()) dx = avail.left() - frame.left();
+  if (frame.bottom() > avail.bottom()) dy = avail.bottom() - frame.bottom();
+  if (frame.top() + dy < avail.top()) dy = avail.top() - frame.top();
+  if (dx || dy) top_->move(top_->x() + dx, top_->y() + dy);
 }
 
 std::string Window::Title() const { return top_ ? top_->windowTitle().toStdString() : record_.Title; }
@@ -409,13 +554,28 @@ void Window::SetTitle(const std::string& title) {
 }
 
 void Window::SetFullScreen(bool value) {
+  bool was = full_screen_;
   full_screen_ = value;
   if (!top_) return;
   if (top_->isVisible()) {
-    if (value)
+    if (value) {
+      // Leaving full screen gives this frame back, as the desktop does.
+      if (!was && !(top_->windowState() & Qt::WindowFullScreen)) {
+        QRect g = top_->geometry();
+        normal_frame_ = {g.x(), g.y(), g.width(), g.height(), true};
+        QMargins m = FrameMarginsOf(top_);
+        frame_margins_[0] = m.left(), frame_margins_[1] = m.top();
+        frame_margins_[2] = m.right(), frame_margins_[3] = m.bottom();
+      }
       top_->showFullScreen();
-    else
+    } else {
       top_->showNormal();
+      // Not left to the window manager: a size set right after this would
+      // otherwise apply to the full-screen frame it has not given back yet.
+      if (was && normal_frame_.valid)
+        top_->setGeometry(normal_frame_.left, normal_frame_.top, normal_frame_.width, normal_frame_.height);
+      KeepOnScreen();
+    }
   } else {
     top_->setWindowState(value ? (top_->windowState() | Qt::WindowFullScreen)
                                : (top_->windowState() & ~Qt::WindowFullScreen));
@@ -450,6 +610,8 @@ void Window::RebuildMenuBar() {
   MenuBar* bar = ShownMenuBar();
   int64_t height = Height();
   top_->SetMenuBarWidget(bar ? BuildNativeMenuBar(*bar, weak_self_, top_) : nullptr);
+  bar_built_from_ = bar;
+  UpdateBlocked();
   // The content area keeps its height when the bar comes or goes.
   if (!full_screen_) SetHeight(height);
 }
@@ -499,6 +661,23 @@ void Window::EnableMenuItems() {
     }
   }
   Event_EnableMenuItems();
+}
+
+void Window::TakeBackFocus() {
+  if (!top_ || !top_->isVisible()) return;
+  Raise(top_);
+  // The control that had the focus before, else the first that takes it.
+  QWidget* focus = FocusedControl() ? top_->focusWidget() : nullptr;
+  if (!focus)
+    for (auto& c : controls_)
+      if (QWidget* w = c->NativeWidget(); w && w->isVisible() && w->isEnabled()) {
+        // The web view takes the focus through its page widget.
+        QWidget* target = w->focusProxy() ? w->focusProxy() : w;
+        if (target->focusPolicy() == Qt::NoFocus) continue;
+        focus = target;
+        break;
+      }
+  if (focus) focus->setFocus(Qt::OtherFocusReason);
 }
 
 void Window::Refresh() {

@@ -18,6 +18,7 @@ class MenuBar;
 class QEventLoop;
 class QWidget;
 class WindowWidget;
+class InputGuard;
 
 class Window {
  public:
@@ -126,11 +127,19 @@ class Window {
 
  private:
   friend class WindowWidget;
+  friend class InputGuard;
   void Construct(std::shared_ptr<Window> self);
   void Stamp();
   static Window* FrontmostDocument();
   static std::vector<std::shared_ptr<Window>>& OpenList();
   void ShowAsSheet(Window* parent);
+  // The window this sheet is shown over, or nullptr.
+  Window* SheetParentWindow() const;
+  // The most recent open sheet shown over this window, or nullptr.
+  Window* TopSheet() const;
+  void UpdateBlocked();  // the menu bar follows whether a sheet is open
+  void TakeBackFocus();  // once its last sheet has closed
+  void KeepOnScreen();
   void EndClose(std::shared_ptr<Window> self);
   void InstallMenuBar();
 
@@ -141,6 +150,7 @@ class Window {
   std::vector<std::unique_ptr<::Control>> controls_;
   std::map<std::string, std::vector<std::function<bool()>>> menu_handlers_;
   MenuBar* menu_bar_ = nullptr;
+  MenuBar* bar_built_from_ = nullptr;  // the model the Qt bar shows
   Window* sheet_parent_ = nullptr;
   QEventLoop* modal_loop_ = nullptr;  // while ShowModalWithin waits
   std::weak_ptr<Window> weak_self_;
@@ -150,5 +160,11 @@ class Window {
   bool full_screen_ = false;
   bool menu_bar_visible_ = true;
   int64_t last_width_ = 0, last_height_ = 0;
+  struct Frame {
+    int left = 0, top = 0, width = 0, height = 0;
+    bool valid = false;
+  };
+  Frame normal_frame_;           // the window's geometry before full screen
+  int frame_margins_[4] = {};    // its frame's left, top, right, bottom then
   uint64_t stamp_ = 0;  // when last activated or shown
 };

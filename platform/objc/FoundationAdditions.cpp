@@ -1,14 +1,10 @@
 #include "platform/objc/FoundationAdditions.h"
 
-#include <mutex>
-
-extern "C" void lumetra_install_foundation_additions(void);
+#include "platform/objc/Loader.h"
 
 namespace objc {
 
-void InstallFoundationAdditions() {
-  static std::once_flag once;
-  std::call_once(once, [] { lumetra_install_foundation_additions(); });
-}
+// The stand-ins go in place as GNUstep base is loaded.
+void InstallFoundationAdditions() { LoadFoundation(); }
 
 }  // namespace objc

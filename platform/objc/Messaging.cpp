@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/core/Unicode.h"
+#include "platform/objc/Loader.h"
 
 // GCC's libobjc and GNUstep base, declared with our own opaque types so that
 // no <objc/*.h> macro (Nil, nil) reaches C++ code.
@@ -20,9 +21,6 @@ SEL sel_registerName(const char* name);
 objc::IMP objc_msg_lookup(id receiver, SEL selector);
 Class objc_getClass(const char* name);
 const char* class_getName(Class cls);
-Class NSClassFromString(id name);
-SEL NSSelectorFromString(id name);
-id NSStringFromClass(Class cls);
 }
 
 namespace objc {
@@ -95,11 +93,30 @@ SEL FillSelector(CachedSelector& slot, const char* name) {
 
 }  // namespace detail
 
-Class ClassFromString(id name) { return name ? ::NSClassFromString(name) : nullptr; }
+namespace {
 
-SEL SelectorFromString(id name) { return name ? ::NSSelectorFromString(name) : nullptr; }
+// GNUstep base's own functions, found once it is loaded.
+template <class F>
+F BaseFunction(const char* name) {
+  return reinterpret_cast<F>(dlsym(FoundationHandle(), name));
+}
 
-id StringFromClass(Class cls) { return cls ? ::NSStringFromClass(cls) : nullptr; }
+}  // namespace
+
+Class ClassFromString(id name) {
+  static auto fn = BaseFunction<Class (*)(id)>("NSClassFromString");
+  return name ? fn(name) : nullptr;
+}
+
+SEL SelectorFromString(id name) {
+  static auto fn = BaseFunction<SEL (*)(id)>("NSSelectorFromString");
+  return name ? fn(name) : nullptr;
+}
+
+id StringFromClass(Class cls) {
+  static auto fn = BaseFunction<id (*)(Class)>("NSStringFromClass");
+  return cls ? fn(cls) : nullptr;
+}
 
 const char* ClassName(Class cls) { return cls ? class_getName(cls) : ""; }
 
@@ -111,7 +128,7 @@ struct Range {
 };
 
 Class StringClass() {
-  static Class cls = objc_getClass("NSString");
+  static Class cls = (LoadFoundation(), objc_getClass("NSString"));
   return cls;
 }
 
@@ -167,12 +184,12 @@ std::string Utf16Of(id string) {
 
 void* FoundationDataSymbol(const char* name) {
   // GNUstep base is the library that defines NSClassFromString.
+  static void* handle = FoundationHandle();
   static const Dl_info base = [] {
     Dl_info info{};
-    if (!dladdr(reinterpret_cast<void*>(&::NSClassFromString), &info)) info = Dl_info{};
+    if (!dladdr(dlsym(handle, "NSClassFromString"), &info)) info = Dl_info{};
     return info;
   }();
-  static void* handle = base.dli_fname ? dlopen(base.dli_fname, RTLD_LAZY | RTLD_NOLOAD) : nullptr;
   if (!handle || !name) return nullptr;
   void* address = dlsym(handle, name);
   if (!address) return nullptr;

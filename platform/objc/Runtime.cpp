@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "platform/core/Exceptions.h"
+#include "platform/objc/Loader.h"
 
 extern "C" {
 void* lumetra_pool_push(void);
@@ -12,8 +13,12 @@ int lumetra_try(void (*fn)(void*), void* ctx, char** reason);
 
 namespace objc {
 
-AutoreleasePool::AutoreleasePool() : pool_(static_cast<id>(lumetra_pool_push())) {}
-AutoreleasePool::~AutoreleasePool() { lumetra_pool_pop(pool_); }
+// Before GNUstep base is loaded nothing can be autoreleased: no pool then.
+AutoreleasePool::AutoreleasePool()
+    : pool_(FoundationLoaded() ? static_cast<id>(lumetra_pool_push()) : nullptr) {}
+AutoreleasePool::~AutoreleasePool() {
+  if (pool_) lumetra_pool_pop(pool_);
+}
 
 namespace {
 void CallFunction(void* ctx) { (*static_cast<const std::function<void()>*>(ctx))(); }

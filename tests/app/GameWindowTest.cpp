@@ -1,12 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QWebEngineView>
+#include <QApplication>
+#include <QTest>
+#include <QScreen>
+#include <QPainter>
+#include <QPixmap>
 #include <QWidget>
+#include <QWindow>
 #include <string>
 #include <vector>
 
 #include "app/GameWindow.h"
 #include "app/MainMenuBar.h"
 #include "app/NetworkErrorWindow.h"
+#include "platform/framework/Application.h"
 #include "platform/framework/Window.h"
 #include "tests/app/ShellTestSupport.h"
 
@@ -40,7 +50,7 @@ class ContentWindow : public ShellTest {
     window->LoadURL(url);
     return window;
   }
-  std::string ReloadCaption() const { return MainMenuBar::Instance()->FindItem("ViewDisplayAsWindow")->Text(); }
+  std::string DisplayModeCaption() const { return MainMenuBar::Instance()->FindItem("ViewDisplayAsWindow")->Text(); }
   PageServer pages_;
 };
 
@@ -70,7 +80,7 @@ TEST_F(ContentWindow, FirstLoadShowsProgressThenGoesFullScreen) {
   EXPECT_TRUE(window->FullScreen());
   EXPECT_TRUE(window->NativeWidget()->windowState() & Qt::WindowFullScreen);
   EXPECT_TRUE(window->MenuBarVisible());
-  EXPECT_EQ(ReloadCaption(), "Display as Window");
+  EXPECT_EQ(DisplayModeCaption(), "Display as Window");
   EXPECT_EQ(window->HTMLViewer1()->Width(), 1236);
   EXPECT_EQ(window->HTMLViewer1()->Height(), 768);
   EXPECT_EQ(LogLines("Loading URL"), std::vector<std::string>{"Loading URL " + pages_.URL("/slow") + "."});
@@ -84,7 +94,7 @@ TEST_F(ContentWindow, ViewCommandSwitchesModesAndLaterLoadsKeepTheChoice) {
   EXPECT_FALSE(window->FullScreen());
   EXPECT_FALSE(window->NativeWidget()->windowState() & Qt::WindowFullScreen);
   EXPECT_EQ(window->Height(), 768);
-  EXPECT_EQ(ReloadCaption(), "Display Full Screen");
+  EXPECT_EQ(DisplayModeCaption(), "Display Full Screen");
 
   // A reload and its completion leave window mode and the bar hidden.
   EXPECT_TRUE(window->HandleMenuItem("ViewReload"));
@@ -95,7 +105,37 @@ TEST_F(ContentWindow, ViewCommandSwitchesModesAndLaterLoadsKeepTheChoice) {
 
   EXPECT_TRUE(window->HandleMenuItem("ViewDisplayAsWindow"));
   EXPECT_TRUE(window->FullScreen());
-  EXPECT_EQ(ReloadCaption(), "Display as Window");
+  EXPECT_EQ(DisplayModeCaption(), "Display as Window");
+}
+
+TEST_F(ContentWindow, LeavingFullScreenGivesBackTheFrameThenSetsTheHeight) {
+  auto window = Window::New<ProbeWindow>();
+  QWidget* top = window->NativeWidget();
+  window->Show();
+  // Under a window manager the frame settles after the window is mapped.
+  ASSERT_TRUE(WaitUntil([&] { return top->isVisible() && top->windowHandle()->isExposed(); }));
+  Spin(300);
+  QRect before = top->geometry();
+  window->LoadURL(pages_.URL("/fast"));
+  ASSERT_TRUE(WaitUntil([&] { return !window->IsFirstLoad; }));
+  ASSERT_TRUE(WaitUntil([&] { return top->geometry().width() != before.width(); }, 5000)) << "full screen";
+  Spin(300);
+
+  EXPECT_TRUE(window->HandleMenuItem("ViewDisplayAsWindow"));
+  EXPECT_TRUE(WaitUntil([&] { return top->geometry().width() == before.width(); }, 5000));
+  Spin(500);
+  QRect after = top->geometry();
+  EXPECT_FALSE(top->windowState() & Qt::WindowFullScreen);
+  EXPECT_EQ(after.width(), before.width());
+  EXPECT_EQ(after.left(), before.left());
+  EXPECT_EQ(window->Height(), 768);
+  // The whole window, title bar included, lies on the screen (on a screen
+  // smaller than the window, its top left corner).
+  QRect screen = top->screen()->availableGeometry(), frame = top->frameGeometry();
+  bool fits = frame.width() <= screen.width() && frame.height() <= screen.height();
+  EXPECT_TRUE(fits ? screen.contains(frame) : frame.topLeft() == screen.topLeft())
+      << "frame " << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height() << " on "
+      << screen.width() << "x" << screen.height();
 }
 
 TEST_F(ContentWindow, ReloadIsEnabledOnceALoadBeganAndIsNotLogged) {
@@ -132,17 +172,26 @@ TEST_F(ContentWindow, ReloadLoadsTheCurrentURLWithItsEncodedCharacters) {
 }
 
 TEST_F(ContentWindow, EditCommandsGoToTheWebViewAndUndoToNoOne) {
-  auto window = Window::New<ProbeWindow>();
+  auto window = Open(pages_.URL("/fast"));
+  ASSERT_TRUE(WaitUntil([&] { return !window->IsFirstLoad; }));
   auto* viewer = window->HTMLViewer1();
-  for (const char* item : {"EditCut", "EditCopy", "EditPaste", "EditClear", "EditSelectAll"}) {
+  for (const char* item : {"EditCut", "EditCopy", "EditPaste", "EditClear", "EditSelectAll"})
     EXPECT_TRUE(viewer->HasMenuHandler(item)) << item;
-    EXPECT_TRUE(viewer->HandleMenuItem(item)) << item;
-  }
-  EXPECT_FALSE(viewer->HasMenuHandler("EditUndo"));
-  EXPECT_FALSE(window->HasMenuHandler("EditUndo"));
+  // Chosen in the window, Select All and Copy act on the page: its text
+  // reaches the clipboard.
+  window->NativeWidget()->activateWindow();
+  viewer->View()->setFocus();
+  ASSERT_TRUE(WaitUntil([&] { return window->FocusedControl() == viewer; }, 5000));
+  QGuiApplication::clipboard()->clear();
+  EXPECT_TRUE(window->HandleMenuItem("EditSelectAll"));
+  ASSERT_TRUE(WaitUntil([&] { return viewer->View()->hasSelection(); }, 5000));
+  EXPECT_TRUE(window->HandleMenuItem("EditCopy"));
+  EXPECT_TRUE(WaitUntil([] { return QGuiApplication::clipboard()->text().contains("Fast page"); }, 5000));
+  // Nobody takes Undo: it does nothing and its item is disabled.
   EXPECT_FALSE(window->HandleMenuItem("EditUndo"));
-  EXPECT_TRUE(window->HasMenuHandler("ViewReload"));
-  EXPECT_TRUE(window->HasMenuHandler("ViewDisplayAsWindow"));
+  window->EnableMenuItems();
+  EXPECT_FALSE(window->EditUndo()->Enabled());
+  EXPECT_TRUE(window->EditCopy()->Enabled());
 }
 
 TEST_F(ContentWindow, NavigationInsideThePageBecomesTheCurrentURL) {
@@ -164,7 +213,9 @@ TEST_F(ContentWindow, FailedLoadOpensASheetWhoseTryAgainLoadsTheCurrentURL) {
   auto sheet = OpenSheets().front();
   EXPECT_TRUE(window->IsFirstLoad);
   EXPECT_FALSE(window->FullScreen());
-  EXPECT_EQ(sheet->Title(), "Network Error");
+  // The title the window system shows, not only the one stored.
+  EXPECT_EQ(sheet->NativeWidget()->windowHandle()->title().toStdString(), "Network Error");
+  EXPECT_EQ(window->NativeWidget()->windowHandle()->title().toStdString(), "Quorv Lumetra");
   EXPECT_EQ(sheet->ErrorText()->Text(), "Oops! A network error occurred. Please try again.");
   EXPECT_TRUE(sheet->TryAgainButton()->Default());
   EXPECT_TRUE(sheet->NativeWidget()->isVisible());
@@ -209,6 +260,43 @@ TEST_F(ContentWindow, SheetsStackAndEachTryAgainLoadsOnce) {
   Spin(200);
   EXPECT_TRUE(LogLines("Loading URL").empty());
   EXPECT_EQ(pages_.Hits("/fast"), hits);
+}
+
+TEST_F(ContentWindow, QuitWorksOverTheSheetAndTheWebViewHasTheFocusAfterIt) {
+  auto window = Open(pages_.URL("/fast"));
+  ASSERT_TRUE(WaitUntil([&] { return !window->IsFirstLoad; }));
+  struct Case {
+    const char* what;
+    bool focused_before;
+  } cases[] = {{"the page had the focus", true}, {"no control had the focus", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    window->NativeWidget()->activateWindow();
+    if (c.focused_before) {
+      window->HTMLViewer1()->View()->setFocus();
+      ASSERT_TRUE(WaitUntil([&] { return window->FocusedControl() == window->HTMLViewer1(); }, 5000));
+    } else {
+      window->NativeWidget()->setFocus();
+    }
+    window->HTMLViewer1()->Error.Raise(*window->HTMLViewer1(), -1, "failed");
+    ASSERT_EQ(OpenSheets().size(), 1u);
+    auto sheet = OpenSheets().front();
+    ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == sheet->NativeWidget(); }, 5000));
+
+    // Ctrl+Q in the sheet chooses Quit.
+    Framework::ResetRequestedExitCode();
+    QTest::keyClick(sheet->TryAgainButton()->NativeWidget(), Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(Framework::RequestedExitCode(), 0);
+    Framework::ResetRequestedExitCode();
+
+    // Once it closes, the page takes the Edit commands without a click.
+    sheet->Close();
+    EXPECT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == window->NativeWidget(); }, 5000));
+    EXPECT_TRUE(WaitUntil([&] { return window->FocusedControl() == window->HTMLViewer1(); }, 5000));
+    window->EnableMenuItems();
+    EXPECT_TRUE(window->EditSelectAll()->Enabled());
+    EXPECT_TRUE(window->EditCopy()->Enabled());
+  }
 }
 
 TEST_F(ContentWindow, TryAgainBeforeAnyLoadBeganRetriesTheRequestedURL) {
@@ -276,6 +364,39 @@ TEST_F(ContentWindow, WebViewIsCentredAndNeverPushedOffTheWindow) {
     EXPECT_EQ(window->HTMLViewer1()->Top(), c.top) << c.width << "x" << c.height;
     EXPECT_EQ(window->HTMLViewer1()->Width(), 1236);
     EXPECT_EQ(window->HTMLViewer1()->Height(), 768);
+  }
+}
+
+// Pictures of the content window and the network-error sheet for a person
+// to look at, written to $LUMETRA_SCREENSHOT_DIR; run by hand:
+//   shell_tests --gtest_also_run_disabled_tests --gtest_filter='*Screenshots'
+TEST_F(ContentWindow, DISABLED_Screenshots) {
+  const char* dir = getenv("LUMETRA_SCREENSHOT_DIR");
+  ASSERT_NE(dir, nullptr);
+  std::string prefix = std::string(dir) + "/" + QGuiApplication::platformName().toStdString() + "-";
+  auto shoot = [&](QWidget* widget, const std::string& name) {
+    Spin(1500);
+    QPixmap picture = QGuiApplication::platformName() == "offscreen"
+                          ? widget->grab()
+                          : widget->screen()->grabWindow(0);  // the whole screen, frames included
+    EXPECT_TRUE(picture.save(QString::fromStdString(prefix + name + ".png")));
+  };
+  auto window = Open(pages_.URL("/fast"));
+  ASSERT_TRUE(WaitUntil([&] { return !window->IsFirstLoad; }));
+  shoot(window->NativeWidget(), "content-full-screen");
+  window->HandleMenuItem("ViewDisplayAsWindow");
+  shoot(window->NativeWidget(), "content-window");
+  window->HTMLViewer1()->Error.Raise(*window->HTMLViewer1(), -1, "failed");
+  ASSERT_EQ(OpenSheets().size(), 1u);
+  shoot(OpenSheets().front()->NativeWidget(), "network-error-sheet");
+  if (QGuiApplication::platformName() == "offscreen") {
+    // The sheet over its window, as composed on screen.
+    QPixmap both = window->NativeWidget()->grab();
+    QPainter painter(&both);
+    QWidget* sheet = OpenSheets().front()->NativeWidget();
+    painter.drawPixmap(sheet->geometry().topLeft() - window->NativeWidget()->geometry().topLeft(), sheet->grab());
+    painter.end();
+    EXPECT_TRUE(both.save(QString::fromStdString(prefix + "network-error-over-window.png")));
   }
 }
 

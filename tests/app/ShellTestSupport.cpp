@@ -59,6 +59,10 @@ PageServer::PageServer() {
 }
 
 void PageServer::Answer(QTcpSocket* socket, const QByteArray& path) {
+  if (path == "/empty") {
+    socket->disconnectFromHost();
+    return;
+  }
   QByteArray status = "200 OK", body;
   int delay = 0;
   if (path == "/fast" || path.startsWith("/fast?")) {
@@ -70,6 +74,10 @@ void PageServer::Answer(QTcpSocket* socket, const QByteArray& path) {
     body = Page("Link page", "<meta http-equiv=\"refresh\" content=\"0; url=/second\">");
   } else if (path == "/second") {
     body = Page("Second page");
+  } else if (path == "/beacon") {
+    body = Page("Beacon page", "<script>addEventListener('load', () => fetch('/loaded'));</script>");
+  } else if (path == "/loaded") {
+    body = "ok";
   } else {
     status = "404 Not Found";
     body = Page("Not found");
@@ -117,15 +125,18 @@ void ShellTest::SetUp() {
   setenv("XDG_DATA_HOME", data_home_.c_str(), 1);
   if (const char* bundle = getenv("LUMETRA_BUNDLE_DIR")) Framework::SetBundleFolder(bundle);
   Framework::SetMessageBoxEnabled(false);
+  static bool started = false;
+  if (!started) {
+    // As main does, on the test main's Qt application.
+    int argc = 0;
+    Framework::Initialise(argc, nullptr);
+    EarlyStartup();
+    started = true;
+  }
   old_sink_ = SetDebugLogSink([this](const std::string& line) { log_.push_back(line); });
   old_handler_ = SetUnhandledExceptionHandler([this](RuntimeException& e) {
     unhandled_.push_back(std::string(e.TypeName()) + ": " + e.Message());
   });
-  static bool started = false;
-  if (!started) {
-    EarlyStartup();
-    started = true;
-  }
 }
 
 void ShellTest::TearDown() {

@@ -29,6 +29,8 @@ void CloseAllWindows();
 //   /slow     the same page after kSlowDelayMs
 //   /link     a page that moves on to /second by itself
 //   /second   a small page
+//   /beacon   a page that asks for /loaded once it has loaded
+//   /empty    no answer: the connection is closed at once
 // Every request's path is recorded.
 class PageServer : public QObject {
  public:

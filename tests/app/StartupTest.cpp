@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QWidget>
+#include <QWindow>
 #include <filesystem>
 #include <fstream>
 
@@ -36,8 +37,8 @@ TEST_F(Startup, EarlyStepsRegisterTheAppWithItsMenuBarAndHandlers) {
   EXPECT_TRUE(app->HandleMenuItem("EditAboutQuorvLumetra"));
   // No update framework beside the tests: the user is told, the run goes on.
   EXPECT_TRUE(app->HandleMenuItem("EditCheckForUpdates"));
-  EXPECT_EQ(app->platformExampleString(), "iMac");
-  EXPECT_EQ(app->platformExampleString(), "iMac");
+  // As the wizard reads it: through the accessor.
+  EXPECT_EQ(App::Instance()->platformExampleString(), "iMac");
   RuntimeException e("anything");
   EXPECT_FALSE(app->Event_UnhandledException(e));
 }
@@ -125,7 +126,7 @@ TEST_F(Startup, ContentWindowIsShownBeforeItLoads) {
   EXPECT_EQ(shown_at_load, std::vector<bool>{true});
   auto window = Window::FindOpen<GameWindow>();
   ASSERT_NE(window, nullptr);
-  EXPECT_EQ(window->Title(), "Quorv Lumetra");
+  EXPECT_EQ(window->NativeWidget()->windowHandle()->title().toStdString(), "Quorv Lumetra");
   EXPECT_EQ(window->GetMenuBar(), MainMenuBar::Instance());
   ASSERT_TRUE(WaitUntil([&] { return !window->IsFirstLoad; }));
   EXPECT_TRUE(window->FullScreen());

@@ -58,7 +58,8 @@ TEST_F(RegistrationSheetsTest, ErrorSheetAnswerFormShowsTheThreeValuesUnderTheFi
     auto sheet = Window::New<RegisterErrorWindow>(c.status, c.code, c.id, owner.get());
     EXPECT_TRUE(sheet->NativeWidget()->isVisible());
     EXPECT_EQ(sheet->NativeWidget()->parentWidget(), owner->NativeWidget()) << "over its parent";
-    EXPECT_EQ(sheet->NativeWidget()->windowModality(), Qt::WindowModal);
+    owner->NativeWidget()->close();  // its close box does nothing under a sheet
+    EXPECT_TRUE(owner->IsOpen());
     EXPECT_EQ(sheet->Title(), "") << "a sheet has no title of its own";
     EXPECT_EQ(sheet->ErrorText()->Text(), "An error occurred while registering your device.  Please try again.");
     EXPECT_EQ(sheet->StatusCodeValue()->Text(), c.status_text);
@@ -127,7 +128,8 @@ TEST_F(RegistrationSheetsTest, CredentialsSheetShowsItsTextAndMark) {
   auto sheet = Window::New<CredsUserNamePasswordErrorWindow>();
   sheet->ShowWithin(*owner);
   EXPECT_EQ(sheet->NativeWidget()->parentWidget(), owner->NativeWidget());
-  EXPECT_EQ(sheet->NativeWidget()->windowModality(), Qt::WindowModal);
+  owner->NativeWidget()->close();  // its close box does nothing under a sheet
+  EXPECT_TRUE(owner->IsOpen());
   EXPECT_EQ(sheet->ErrorText()->Text(),
             "Oops! There is no User Profile with that username and password. Please try again.");
   EXPECT_EQ(sheet->LogoBugCanvas1()->Width(), 75);

@@ -69,6 +69,16 @@ void PageServer::Serve(QTcpSocket* socket) {
       QByteArray body = "<html><body>kept</body></html>";
       socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nSet-Cookie: lumetra=kept; Max-Age=3600; Path=/\r\n"
                     "Content-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+    } else if (path == "/empty") {
+      // Read, then closed without a byte of answer.
+    } else if (path == "/loop") {
+      socket->write("HTTP/1.1 302 Found\r\nLocation: /loop\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    } else if (path.startsWith("/redirect-to?")) {
+      QByteArray target = QByteArray::fromPercentEncoding(path.mid(13));
+      socket->write("HTTP/1.1 302 Found\r\nLocation: " + target +
+                    "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    } else if (path == "/failing-empty") {
+      socket->write(Response(500, "", "Internal Server Error"));
     } else if (path == "/missing") {
       socket->write(Response(404, "<html><body>not here</body></html>", "Not Found"));
     } else if (path == "/slow") {

@@ -15,7 +15,9 @@
 // Serves a few fixed pages on 127.0.0.1: "/fast", "/link" (a link to
 // "/second"), "/second", "/slow" (the body arrives after a pause),
 // "/missing" (404 with a body), "/set-cookie" (a cookie for an hour),
-// anything else 404.
+// "/empty" (the connection closed without an answer), "/loop" (a redirect to
+// itself), "/redirect-to?<encoded URL>" (a redirect there), "/failing-empty"
+// (500 with an empty body), anything else 404.
 class PageServer {
  public:
   PageServer();

@@ -104,6 +104,12 @@ TEST_F(HTMLViewerTest, PagesLoadWithEventsAndHTTPErrorsShowAsSent) {
   EXPECT_EQ(w->Count("error"), 0u);
   EXPECT_EQ(RunScript("document.body.innerText"), "not here");
 
+  // A 500 with nothing in its body is shown as sent too.
+  w->events.clear();
+  w->Web()->LoadURL(server.URL("/failing-empty"));
+  ASSERT_TRUE(WaitFor([&] { return w->Count("complete") == 1; }));
+  EXPECT_EQ(w->Count("error"), 0u);
+
   // A load replaced by another before it completes is no failure.
   w->events.clear();
   w->Web()->LoadURL(server.URL("/slow"));
@@ -163,6 +169,47 @@ TEST_F(HTMLViewerTest, NetworkFailuresRaiseErrorAndOtherURLsAreRefused) {
     EXPECT_EQ(w->Web()->URL(), server.URL("/fast")) << target;
     EXPECT_EQ(w->Count("begin"), 1u) << target;
   }
+}
+
+TEST_F(HTMLViewerTest, FailuresWithoutAnHTTPStatusRaiseError) {
+  // The engine's own network errors carry no page to show: each one is an
+  // Error, never a blank page that completes.
+  struct Case {
+    const char* what;
+    std::string path;
+  } cases[] = {
+      {"empty reply", "/empty"},
+      {"redirect loop", "/loop"},
+      {"redirect to file:", "/redirect-to?file%3A%2F%2F%2Fetc%2Fpasswd"},
+      {"redirect to data:", "/redirect-to?data%3Atext%2Fhtml%2Chi"},
+      {"redirect to javascript:", "/redirect-to?javascript%3Aalert(1)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    w->Close();
+    w = Window::New<WebWindow>();
+    w->Web()->LoadURL(server.URL(c.path));
+    EXPECT_TRUE(WaitFor([&] { return w->Count("error") >= 1 || w->Count("complete") >= 1; }, 10000));
+    Pump(300);
+    EXPECT_EQ(w->Count("error"), 1u) << ::testing::PrintToString(w->events);
+    EXPECT_EQ(w->Count("complete"), 0u) << ::testing::PrintToString(w->events);
+  }
+}
+
+TEST_F(HTMLViewerTest, AURLLongerThanTheEngineTakesRaisesError) {
+  // The engine drops a URL over 2 MiB without a word: no load, no event.
+  std::string base = server.URL("/fast?");
+  const size_t limit = 2 * 1024 * 1024;
+  w->Web()->LoadURL(base + std::string(limit + 1 - base.size(), 'a'));
+  ASSERT_TRUE(WaitFor([&] { return w->Count("error") == 1; }, 5000));
+  EXPECT_EQ(w->codes.at(0), HTMLViewer::kRefusedURLError);
+  EXPECT_EQ(w->Count("begin"), 0u);
+
+  // At the limit it loads.
+  w->events.clear();
+  w->Web()->LoadURL(base + std::string(limit - base.size(), 'a'));
+  ASSERT_TRUE(WaitFor([&] { return w->Count("begin") == 1; }, 10000)) << ::testing::PrintToString(w->events);
+  EXPECT_EQ(w->Count("error"), 0u);
 }
 
 // One run of the client as a separate process: the steps below, in a data

@@ -211,7 +211,14 @@ TEST_F(LayoutWindowTest, SheetsAreWindowModalOverTheirParent) {
   QWidget* native = sheet->NativeWidget();
   EXPECT_TRUE(sheet->IsSheet());
   EXPECT_TRUE(native->isVisible()) << "a visible sheet shows on construction";
-  EXPECT_EQ(native->windowModality(), Qt::WindowModal);
+  // The parent takes no input while the sheet is open, and again once it closes.
+  int pushes = 0;
+  parent->Control<PushButton>("OKButton")->Action.AddHandler([&](PushButton&) { ++pushes; });
+  QWidget* ok = parent->Control<PushButton>("OKButton")->NativeWidget();
+  QTest::mouseClick(ok, Qt::LeftButton);
+  EXPECT_EQ(pushes, 0);
+  parent->NativeWidget()->close();  // its close box
+  EXPECT_TRUE(parent->IsOpen());
   EXPECT_EQ(native->parentWidget(), parent->NativeWidget());
   EXPECT_TRUE(native->isWindow());
   EXPECT_EQ(native->findChild<QMenuBar*>(), nullptr) << "a sheet has no menu bar";
@@ -235,6 +242,12 @@ TEST_F(LayoutWindowTest, SheetsAreWindowModalOverTheirParent) {
   third->ShowModalWithin(*parent);
   returned = true;
   EXPECT_FALSE(third->IsOpen());
+  QTest::mouseClick(ok, Qt::LeftButton);
+  EXPECT_EQ(pushes, 0) << "the first two sheets are still open";
+  second->Close();
+  sheet->Close();
+  QTest::mouseClick(ok, Qt::LeftButton);
+  EXPECT_EQ(pushes, 1);
 }
 
 TEST_F(LayoutWindowTest, AWindowWhoseCloseRaisesStillEnds) {

@@ -264,4 +264,69 @@ TEST_F(MenuTest, TheQuitItemQuitsUnlessAHandlerTakesIt) {
   EXPECT_EQ(Framework::RequestedExitCode(), 0);
 }
 
+TEST_F(MenuTest, QuitWorksOverASheetAndNothingElseOfTheWindowUnderIt) {
+  class Sheet : public Window {
+   public:
+    explicit Sheet(Window* parent) : Window("FrameworkTestSheet") { SetSheetParent(parent); }
+  };
+  auto w = Window::New<TestWindow>();
+  w->SetMenuBar(bar.get());
+  int reloads = 0, pushes = 0;
+  w->AddMenuHandler("ViewReload", [&] { ++reloads; return true; });
+  w->Control<PushButton>("OKButton")->Action.AddHandler([&](PushButton&) { ++pushes; });
+  auto sheet = Window::New<Sheet>(w.get());
+  sheet->NativeWidget()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(sheet->NativeWidget()));
+  QWidget* done = sheet->Control<PushButton>("DoneButton")->NativeWidget();
+
+  // The shortcut, pressed in the sheet.
+  QTest::keyClick(done, Qt::Key_Q, Qt::ControlModifier);
+  EXPECT_EQ(Framework::RequestedExitCode(), 0);
+  Framework::ResetRequestedExitCode();
+
+  // The item, chosen with the mouse in the window's application menu.
+  auto* qbar = w->NativeWidget()->findChild<QMenuBar*>();
+  ASSERT_NE(qbar, nullptr);
+  QAction* app_menu = qbar->actions().at(0);
+  ASSERT_NE(app_menu->menu(), nullptr);
+  QTest::mouseClick(qbar, Qt::LeftButton, {}, qbar->actionGeometry(app_menu).center());
+  ASSERT_TRUE(WaitFor([&] { return app_menu->menu()->isVisible(); }, 3000)) << "the application menu opens";
+  QAction* quit = FindAction(w->NativeWidget(), "&Quit");
+  ASSERT_NE(quit, nullptr);
+  QTest::mouseClick(app_menu->menu(), Qt::LeftButton, {}, app_menu->menu()->actionGeometry(quit).center());
+  EXPECT_EQ(Framework::RequestedExitCode(), 0);
+  Framework::ResetRequestedExitCode();
+  app_menu->menu()->hide();
+
+  // Nothing else of the window under the sheet: its other menus, its
+  // controls, its shortcuts.
+  for (QAction* menu : qbar->actions()) {
+    if (menu != app_menu && menu->isVisible()) {
+      EXPECT_FALSE(menu->isEnabled()) << menu->text().toStdString();
+    }
+  }
+  QTest::mouseClick(w->Control<PushButton>("OKButton")->NativeWidget(), Qt::LeftButton);
+  QTest::keyClick(w->Control<PushButton>("OKButton")->NativeWidget(), Qt::Key_R, Qt::ControlModifier);
+  QTest::keyClick(done, Qt::Key_R, Qt::ControlModifier);
+  EXPECT_EQ(pushes, 0);
+  EXPECT_EQ(reloads, 0);
+
+  // Once the sheet has closed, the window is whole again.
+  sheet->Close();
+  Pump(20);
+  for (QAction* menu : qbar->actions()) {
+    if (menu->isVisible()) {
+      EXPECT_TRUE(menu->isEnabled()) << menu->text().toStdString();
+    }
+  }
+  // A window manager settles the focus after the sheet has gone.
+  Pump(300);
+  w->NativeWidget()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w->NativeWidget()));
+  QTest::keyClick(w->Control<PushButton>("OKButton")->NativeWidget(), Qt::Key_R, Qt::ControlModifier);
+  EXPECT_EQ(reloads, 1);
+  QTest::keyClick(w->Control<PushButton>("OKButton")->NativeWidget(), Qt::Key_Q, Qt::ControlModifier);
+  EXPECT_EQ(Framework::RequestedExitCode(), 0);
+}
+
 }  // namespace

@@ -1,0 +1,45 @@
+#include "platform/objc/Loader.h"
+
+#include <dlfcn.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+
+extern "C" {
+void lumetra_install_foundation_additions(void);
+void* lumetra_pool_push(void);
+}
+
+namespace objc {
+
+namespace {
+std::atomic<bool> g_loaded{false};
+void* g_handle = nullptr;
+}  // namespace
+
+void LoadFoundation() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    g_handle = dlopen(LUMETRA_GNUSTEP_BASE, RTLD_NOW | RTLD_GLOBAL);
+    if (!g_handle) {
+      std::fprintf(stderr, "Cannot load %s: %s\n", LUMETRA_GNUSTEP_BASE, dlerror());
+      std::abort();
+    }
+    g_loaded = true;
+    // Objects autoreleased in the pass that loaded the library have no pool
+    // of that pass (it began before): this one takes them.
+    (void)lumetra_pool_push();
+    lumetra_install_foundation_additions();
+  });
+}
+
+bool FoundationLoaded() { return g_loaded.load(std::memory_order_acquire); }
+
+void* FoundationHandle() {
+  LoadFoundation();
+  return g_handle;
+}
+
+}  // namespace objc

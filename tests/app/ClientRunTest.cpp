@@ -1,0 +1,230 @@
+// The built client as a user starts it: a child process on the offscreen
+// platform, its own data home, its exit status.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <fstream>
+#include <string>
+
+#include "tests/app/ShellTestSupport.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct ClientRun {
+  QProcess::ExitStatus status = QProcess::CrashExit;
+  int code = -1;
+  std::string err;
+};
+
+class Client : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(home_.isValid()); }
+  std::string Home() const { return home_.path().toStdString(); }
+  void Store(const std::string& entry_point) {
+    fs::create_directories(fs::path(Home()) / "com.quorv.lumetra");
+    std::ofstream(fs::path(Home()) / "com.quorv.lumetra" / "data") << entry_point << "\n";
+  }
+  // Starts the client with the given data home; once `ready` holds, sends
+  // the signal (0: none, the client is expected to end by itself).
+  ClientRun Run(const std::string& data_home, const std::function<bool()>& ready, int signo) {
+    return Run(data_home, ready, [signo](QProcess& child) {
+      if (signo) ::kill(child.processId(), signo);
+    }, signo != 0);
+  }
+  // The same with an action of the test's own once `ready` holds.
+  ClientRun Run(const std::string& data_home, const std::function<bool()>& ready,
+                const std::function<void(QProcess&)>& act, bool wait_ready = true) {
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("XDG_DATA_HOME", QString::fromStdString(data_home));
+    env.insert("XDG_RUNTIME_DIR", home_.path());
+    env.insert("XDG_CACHE_HOME", home_.path() + "/cache");
+    env.insert("XDG_CONFIG_HOME", home_.path() + "/config");
+    env.insert("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    for (const auto& [name, value] : extra_env_) env.insert(QString::fromStdString(name), QString::fromStdString(value));
+    child.setProcessEnvironment(env);
+    child.start(QString::fromStdString(std::string(getenv("LUMETRA_BUNDLE_DIR")) + "/QuorvLumetra"), {});
+    EXPECT_TRUE(child.waitForStarted(10000));
+    if (wait_ready) {
+      EXPECT_TRUE(WaitUntil(ready, 30000));
+      Spin(300);
+      act(child);
+    }
+    bool ended = WaitUntil([&] { return child.state() == QProcess::NotRunning; }, 30000);
+    EXPECT_TRUE(ended);
+    if (!ended) {
+      child.kill();
+      child.waitForFinished(5000);
+    }
+    ClientRun run;
+    run.status = child.exitStatus();
+    run.code = child.exitCode();
+    run.err = child.readAllStandardError().toStdString();
+    return run;
+  }
+  QTemporaryDir home_;
+  std::map<std::string, std::string> extra_env_;
+};
+
+TEST_F(Client, AnUnusableDataHomeEndsWithStatusOne) {
+  // A regular file where the data home should be: the entry point's folder
+  // cannot be made, the unhandled handling logs it and the run ends.
+  std::string file = Home() + "/not-a-folder";
+  std::ofstream(file) << "x";
+  ClientRun run = Run(file, nullptr, 0);
+  EXPECT_EQ(run.status, QProcess::NormalExit) << run.err;
+  EXPECT_EQ(run.code, 1) << run.err;
+  EXPECT_NE(run.err.find("Unhandled IOException: Cannot create folder"), std::string::npos) << run.err;
+}
+
+TEST_F(Client, AQuitAskedForByTheSystemEndsWithStatusZero) {
+  PageServer pages;
+  struct Case {
+    const char* what;
+    bool stored;
+    int signo;
+  } cases[] = {
+      {"a stored page, SIGTERM once it has loaded", true, SIGTERM},
+      {"a stored page, SIGINT once it has loaded", true, SIGINT},
+      {"nothing stored (no window), SIGTERM", false, SIGTERM},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(fs::path(Home()) / "com.quorv.lumetra");
+    int loaded_before = pages.Hits("/loaded");
+    std::function<bool()> ready = [] { return true; };
+    if (c.stored) {
+      Store(pages.URL("/beacon"));
+      ready = [&] { return pages.Hits("/loaded") > loaded_before; };
+    }
+    ClientRun run = Run(Home(), ready, c.signo);
+    EXPECT_EQ(run.status, QProcess::NormalExit) << run.err;
+    EXPECT_EQ(run.code, 0) << run.err;
+    // The engine's set-up report and its GL context warning stay quiet.
+    for (const char* noise : {"qt.webenginecontext", "GL Type", "WebEngineContext used before"})
+      EXPECT_EQ(run.err.find(noise), std::string::npos) << noise << "\n" << run.err;
+    // The client writes only inside its own folder.
+    for (const auto& entry : fs::directory_iterator(Home()))
+      EXPECT_TRUE(entry.path().filename() == "com.quorv.lumetra" || entry.path().filename() == "cache" ||
+                  entry.path().filename() == "config")
+          << entry.path();
+    for (const char* other : {"cache", "config"}) {
+      if (fs::exists(fs::path(Home()) / other)) {
+        EXPECT_TRUE(fs::is_empty(fs::path(Home()) / other)) << other;
+      }
+    }
+  }
+}
+
+// The client on an X server of its own (Xvfb), where the window system shows
+// the titles and icons and takes key presses as from a keyboard. Skipped on
+// a machine without Xvfb, xwininfo, xdotool and xprop.
+class X11Client : public Client {
+ protected:
+  void SetUp() override {
+    Client::SetUp();
+    for (const char* tool : {"Xvfb", "xwininfo", "xdotool", "xprop"})
+      if (QStandardPaths::findExecutable(tool).isEmpty()) GTEST_SKIP() << tool << " is not installed";
+    xvfb_.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1920x1080x24", "-nolisten", "tcp"});
+    ASSERT_TRUE(WaitUntil([&] { return xvfb_.canReadLine() || xvfb_.state() == QProcess::NotRunning; }, 10000));
+    display_ = ":" + xvfb_.readLine().trimmed().toStdString();
+    ASSERT_NE(display_, ":");
+    extra_env_ = {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", display_}};
+  }
+  void TearDown() override {
+    if (xvfb_.state() != QProcess::NotRunning) {
+      xvfb_.terminate();
+      xvfb_.waitForFinished(5000);
+    }
+  }
+  std::string Tool(const QString& program, const QStringList& args) {
+    QProcess tool;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", QString::fromStdString(display_));
+    tool.setProcessEnvironment(env);
+    tool.start(program, args);
+    tool.waitForFinished(10000);
+    return tool.readAllStandardOutput().toStdString();
+  }
+  // The names of the mapped top-level windows.
+  std::vector<std::string> WindowNames() {
+    std::vector<std::string> names;
+    std::string tree = Tool("xwininfo", {"-root", "-children"});
+    for (size_t at = tree.find("\n"); at != std::string::npos; at = tree.find("\n", at + 1)) {
+      size_t open = tree.find(" \"", at), end = tree.find("\n", at + 1);
+      if (open == std::string::npos || open > end) continue;
+      size_t close = tree.find("\"", open + 2);
+      if (close < end) names.push_back(tree.substr(open + 2, close - open - 2));
+    }
+    return names;
+  }
+  bool Shows(const std::string& name) {
+    auto names = WindowNames();
+    return std::find(names.begin(), names.end(), name) != names.end();
+  }
+  QProcess xvfb_;
+  std::string display_;
+};
+
+// The first id xdotool finds for a window of exactly that name.
+std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+
+TEST_F(X11Client, TheApplicationMenuOfTheWindowUnderTheErrorSheetQuits) {
+  PageServer pages;
+  Store(pages.URL("/empty"));
+  ClientRun run = Run(Home(), [&] { return Shows("Network Error"); }, [&](QProcess&) {
+    std::string window = FirstLine(Tool("xdotool", {"search", "--name", "^Quorv Lumetra$"}));
+    ASSERT_FALSE(window.empty());
+    // The application menu's title is the first in the bar at the window's
+    // top left: open it, go down to Quit (after About and Check For
+    // Updates), choose it.
+    std::string shell = Tool("xdotool", {"getwindowgeometry", "--shell", QString::fromStdString(window)});
+    auto value = [&](const std::string& key) {
+      size_t at = shell.find(key + "=");
+      return at == std::string::npos ? 0 : std::stoi(shell.substr(at + key.size() + 1));
+    };
+    int x = value("X") + 20, y = value("Y") + 8;
+    Tool("xdotool", {"mousemove", QString::number(x), QString::number(y), "click", "1"});
+    Spin(500);
+    Tool("xdotool", {"key", "Down", "Down", "Down", "Return"});
+  });
+  EXPECT_EQ(run.status, QProcess::NormalExit) << run.err;
+  EXPECT_EQ(run.code, 0) << run.err;
+}
+
+TEST_F(X11Client, TitlesAreTheLayoutsAndCtrlQInTheErrorSheetQuits) {
+  PageServer pages;
+  Store(pages.URL("/empty"));
+  std::vector<std::string> names;
+  std::vector<std::string> icons;
+  ClientRun run = Run(Home(), [&] { return Shows("Network Error"); }, [&](QProcess&) {
+    names = WindowNames();
+    std::string sheet = Tool("xdotool", {"search", "--name", "^Network Error$"});
+    std::string window = Tool("xdotool", {"search", "--name", "^Quorv Lumetra$"});
+    ASSERT_FALSE(sheet.empty());
+    ASSERT_FALSE(window.empty());
+    for (const std::string& id : {sheet, window})
+      icons.push_back(Tool("xprop", {"-id", QString::fromStdString(id).split('\n').first(), "_NET_WM_ICON"}));
+    Tool("xdotool", {"windowfocus", "--sync", QString::fromStdString(sheet).split('\n').first(), "key", "ctrl+q"});
+  });
+  EXPECT_NE(std::find(names.begin(), names.end(), "Quorv Lumetra"), names.end()) << ::testing::PrintToString(names);
+  for (const auto& name : names) EXPECT_EQ(name.find("Lumetra \xE2\x80\x94"), std::string::npos) << name;
+  // Both carry the brand mark (100 x 100).
+  ASSERT_EQ(icons.size(), 2u);
+  for (const auto& icon : icons) EXPECT_NE(icon.find("Icon (100 x 100)"), std::string::npos) << icon.substr(0, 200);
+  EXPECT_EQ(run.err.find("GL Type"), std::string::npos) << run.err;
+  EXPECT_EQ(run.status, QProcess::NormalExit) << run.err;
+  EXPECT_EQ(run.code, 0) << run.err;
+}
+
+}  // namespace
