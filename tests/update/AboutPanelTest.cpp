@@ -55,9 +55,9 @@ TEST_F(ABOUT_SUITE, CommandShowsOneNonModalPanelAndBringsItBack) {
   EXPECT_EQ(panel->windowTitle().toStdString(), "About about_bare_tests");
   EXPECT_TRUE(Lines(panel).empty());
 #else
-  EXPECT_EQ(panel->windowTitle().toStdString(), "About Lumetra Test");
+  EXPECT_EQ(panel->windowTitle().toStdString(), "About Update Test");
   EXPECT_EQ(Lines(panel),
-            (std::vector<std::string>{"Lumetra Test", "Version 2.5 (250)", "Copyright © Test Makers."}));
+            (std::vector<std::string>{"Update Test", "Version 1.4 (1.4.0)", "© Update Test"}));
 #endif
   // Neither a document window nor a reason to end the run.
   EXPECT_TRUE(Window::OpenWindows().empty());
