@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QWidget>
 #include <filesystem>
 #include <fstream>
@@ -35,6 +36,14 @@ TEST_F(Startup, EarlyStepsRegisterTheAppWithItsMenuBarAndHandlers) {
   EXPECT_TRUE(app->HandleMenuItem("EditAboutQuorvLumetra"));
   // No update framework beside the tests: the user is told, the run goes on.
   EXPECT_TRUE(app->HandleMenuItem("EditCheckForUpdates"));
+  int shown = 0;
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (widget->isVisible() && (widget->objectName() == "AboutPanel" || widget->objectName() == "UpdateAlert")) {
+      ++shown;
+      widget->close();
+    }
+  }
+  EXPECT_EQ(shown, 2);
   EXPECT_EQ(app->platformExampleString(), "iMac");
   EXPECT_EQ(app->platformExampleString(), "iMac");
   RuntimeException e("anything");
