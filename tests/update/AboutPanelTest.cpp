@@ -59,6 +59,7 @@ TEST_F(ABOUT_SUITE, CommandShowsOneNonModalPanelAndBringsItBack) {
   EXPECT_EQ(Lines(panel),
             (std::vector<std::string>{"Update Test", "Version 1.4 (1.4.0)", "© Update Test"}));
 #endif
+  EXPECT_GT(panel->width(), panel->fontMetrics().horizontalAdvance(panel->windowTitle()) + 100);
   // Neither a document window nor a reason to end the run.
   EXPECT_TRUE(Window::OpenWindows().empty());
 

@@ -529,6 +529,12 @@ TEST_F(StandIn, AlertReplacesTheOpenOneAndLogsOneLine) {
   ASSERT_NE(Alert(), nullptr);
   EXPECT_EQ(Alert()->windowTitle(), "New");
   EXPECT_EQ(Alert()->property("kind").toString(), "available");
+
+  // The title is the alert's headline: a short text does not cut it off.
+  AppKit::ShowUpdateAlert("available", "A new version of Update Test is available", "Update Test 1.5 is available.");
+  testloop::Spin(50);
+  ASSERT_NE(Alert(), nullptr);
+  EXPECT_GT(Alert()->width(), Alert()->fontMetrics().horizontalAdvance(Alert()->windowTitle()) + 100);
 }
 
 TEST(ClientBundle, CarriesTheFrameworkAsGNUstepLoadsIt) {
