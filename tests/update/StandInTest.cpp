@@ -379,6 +379,19 @@ TEST_F(CheckForUpdates, FailuresOfTheConnectionGiveTheClientsMessage) {
   EXPECT_TRUE(trusted.Requests().empty());
 }
 
+TEST_F(CheckForUpdates, ASecondCheckWhileTheFirstWaitsAddsNothing) {
+  fake::FakeService feed;
+  feed.Enqueue(fake::Reply::Raw(200, Feed({Item("1.5")})).After(std::chrono::milliseconds(600)));
+  Sparkle::SetFeedURL(feed.BaseURL() + kFeedPath);
+  Check();
+  Check();
+  ASSERT_NE(WaitForAlert(), nullptr);
+  Spin(300);
+  EXPECT_EQ(Alerts().size(), 1u);
+  EXPECT_EQ(Alert()->property("kind").toString(), "available");
+  EXPECT_EQ(feed.Requests().size(), 1u);
+}
+
 TEST_F(CheckForUpdates, OnlyAnHttpsFeedIsFetched) {
   QTcpServer listener;
   ASSERT_TRUE(listener.listen(QHostAddress::LocalHost, 0));
