@@ -135,19 +135,37 @@ TEST_F(Layout, DISABLED_EndsWhileWaiting) {
   EXPECT_TRUE(Alerts().empty());
 }
 
+// A main bundle without CFBundleVersion: no feed can say it is up to date.
+TEST_F(Layout, DISABLED_VersionUnknown) {
+  fake::FakeService feed;
+  feed.Enqueue(fake::Reply::Raw(200, Feed({Item("1.5")})));
+  Sparkle::SetFeedURL(feed.BaseURL() + "/mac/appcast.xml");
+  EXPECT_TRUE(App::Instance()->HandleMenuItem("EditCheckForUpdates"));
+  ASSERT_TRUE(WaitUntil([] { return Alert() != nullptr; }));
+  EXPECT_EQ(Alert()->property("kind").toString(), "error");
+  EXPECT_EQ(Alert()->text().toStdString(),
+            "The update information could not be retrieved. The running version is not known.");
+}
+
 enum class Frameworks { Absent, Real, RealWithoutCode, NoUpdaterClass, OddTypes };
 
 struct Variant {
   const char* name;
   Frameworks frameworks;
   const char* step;
+  bool without_version = false;  // the Info without CFBundleVersion
 };
 
 int RunChild(const Variant& v, const QTemporaryDir& temp) {
   fs::path bundle = fs::path(temp.path().toStdString()) / (std::string(v.name) + ".app");
   fs::create_directories(bundle / "Resources");
   fs::copy_file(QCoreApplication::applicationFilePath().toStdString(), bundle / "update_tests");
-  fs::copy_file(MainBundlePath() + "/Resources/Info-gnustep.plist", bundle / "Resources" / "Info-gnustep.plist");
+  if (v.without_version) {
+    std::ofstream(bundle / "Resources" / "Info-gnustep.plist")
+        << "{ CFBundleName = \"Update Test\"; CFBundleShortVersionString = \"1.4\"; }\n";
+  } else {
+    fs::copy_file(MainBundlePath() + "/Resources/Info-gnustep.plist", bundle / "Resources" / "Info-gnustep.plist");
+  }
   fs::path framework = bundle / "PrivateFrameworks" / "Sparkle.framework";
   auto copy = [&](const std::string& from) {
     fs::create_directories(framework.parent_path());
@@ -185,6 +203,7 @@ TEST(BundleLayouts, EachRunsAsAChild) {
       {"LoadedBeforehand", Frameworks::Absent, "LoadedBeforehand"},
       {"NotYetLoaded", Frameworks::Real, "NotYetLoaded"},
       {"EndsWhileWaiting", Frameworks::Real, "EndsWhileWaiting"},
+      {"VersionUnknown", Frameworks::Real, "VersionUnknown", true},
   };
   for (const auto& v : variants) {
     SCOPED_TRACE(v.name);
