@@ -8,6 +8,8 @@
 #include "foundation/NSURL.h"
 #include "update/Sparkle.h"
 
+extern "C" const char* NSGetSizeAndAlignment(const char* type, objc::NSUInteger* size, objc::NSUInteger* alignment);
+
 namespace Sparkle {
 
 using Foundation::MemoryBlock;
@@ -42,13 +44,17 @@ Call MakeCall(Foundation::NSObject& target, SEL selector) {
 bool IsObjectType(const std::string& type) { return !type.empty() && type[0] == '@'; }
 
 // A setter fits when the method is there and takes exactly one argument of
-// the expected kind.
+// the expected kind: one byte, or an object.
 bool TakesOneArgument(const Call& call, bool object) {
   if (call.signature->Operator_Convert() == nullptr) return false;
   if (call.signature->NumberOfArguments() != 3) return false;
   std::string type = call.signature->ArgumentType(2);
   if (object) return IsObjectType(type);
-  return !type.empty() && (type[0] == 'C' || type[0] == 'c' || type[0] == 'B');
+  // The invocation copies the argument's full size from a 1-byte buffer.
+  if (type.empty()) return false;
+  objc::NSUInteger size = 0, alignment = 0;
+  NSGetSizeAndAlignment(type.c_str(), &size, &alignment);
+  return size == 1;
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 #include "platform/appkit/LumetraUpdateHost.h"
 
 #include <QCoreApplication>
+#include <QGridLayout>
+#include <QSpacerItem>
 #include <QMessageBox>
 #include <QPointer>
+#include <algorithm>
 #include <exception>
 #include <list>
 #include <memory>
@@ -151,6 +154,13 @@ void ShowUpdateAlert(const std::string& kind, const std::string& title, const st
   box->setProperty("kind", QString::fromStdString(kind));
   box->setTextFormat(Qt::PlainText);  // what a feed says is never markup
   box->setText(QString::fromStdString(text));
+  // Wide enough for the window manager to show the whole title, the alert's
+  // headline.
+  if (auto* grid = qobject_cast<QGridLayout*>(box->layout())) {
+    int width = std::min(box->fontMetrics().horizontalAdvance(box->windowTitle()) + 160, 640);
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+  }
   box->setModal(false);
   box->setWindowModality(Qt::NonModal);
   box->setAttribute(Qt::WA_DeleteOnClose);

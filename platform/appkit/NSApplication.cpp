@@ -46,6 +46,8 @@ QDialog* MakeAboutPanel() {
   panel->setWindowTitle(QString::fromStdString("About " + name));
   panel->setModal(false);
   panel->setWindowModality(Qt::NonModal);
+  // Wide enough for the window manager to show the whole title.
+  panel->setMinimumWidth(panel->fontMetrics().horizontalAdvance(panel->windowTitle()) + 160);
   auto* layout = new QVBoxLayout(panel);
   for (size_t i = 0; i < lines.size(); ++i) {
     auto* label = new QLabel(panel);

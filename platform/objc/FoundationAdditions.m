@@ -11,8 +11,12 @@ void lumetra_install_file_services(void);
 void lumetra_install_value_additions(void);
 
 void lumetra_install_foundation_additions(void) {
+  /* Installing runs before any pool exists, and the first use of a class
+     (its +initialize) may autorelease. */
+  NSAutoreleasePool* pool = [[NSAutoreleasePool alloc] init];
   lumetra_install_locale_services();
   lumetra_install_string_additions();
   lumetra_install_file_services();
   lumetra_install_value_additions();
+  [pool release];
 }

@@ -14,12 +14,16 @@
   BOOL itemHasEnclosure;
   NSMutableString *text;      /* text of the item's child being read */
   BOOL isRSS;
+  BOOL hasChannel;
+  NSUInteger itemCount;       /* every item of the channel, usable or not */
 }
 /* Reads the feed; NO when the data is not well-formed XML or not an RSS
-   feed. Items without a version are left out. */
+   feed with a channel. Items without a usable version are left out. */
 - (BOOL) readData: (NSData *)data;
-/* The items read, in feed order. */
+/* The items with a usable version, in feed order. */
 - (NSArray *) items;
+/* How many items the channel holds, with or without a usable version. */
+- (NSUInteger) itemCount;
 /* The item with the highest version (the first of equals); nil for none. */
 - (SUAppcastItem *) newestItem;
 @end

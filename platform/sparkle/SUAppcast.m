@@ -34,11 +34,18 @@ static NSString *Trimmed(NSString *text)
   return items;
 }
 
+- (NSUInteger) itemCount
+{
+  return itemCount;
+}
+
 - (BOOL) readData: (NSData *)data
 {
   [items removeAllObjects];
   [path removeAllObjects];
   isRSS = NO;
+  hasChannel = NO;
+  itemCount = 0;
   if ([data length] == 0)
     return NO;
   NSXMLParser *parser = [[NSXMLParser alloc] initWithData: data];
@@ -53,9 +60,10 @@ static NSString *Trimmed(NSString *text)
   item = nil;
   [text release];
   text = nil;
-  if (!parsed || !isRSS)
+  if (!parsed || !isRSS || !hasChannel)
     {
       [items removeAllObjects];
+      itemCount = 0;
       return NO;
     }
   return YES;
@@ -97,6 +105,10 @@ didStartElement: (NSString *)name
       isRSS = [name isEqualToString: @"rss"];
       if (!isRSS)
         [parser abortParsing];
+    }
+  else if (depth == 2 && [name isEqualToString: @"channel"])
+    {
+      hasChannel = YES;
     }
   else if (depth == 3 && [name isEqualToString: @"item"]
            && [[path objectAtIndex: 1] isEqualToString: @"channel"])
@@ -155,6 +167,7 @@ didStartElement: (NSString *)name
     }
   else if (depth == 3 && item != nil)
     {
+      itemCount++;
       if ([item versionString] != nil)
         [items addObject: item];
       [item release];

@@ -9,6 +9,23 @@ static void Keep(NSString **field, NSString *text)
 
 @implementation SUAppcastItem
 
++ (BOOL) isUsableVersion: (NSString *)text
+{
+  NSUInteger length = [text length];
+  NSUInteger i;
+  if (length < 1 || length > 64)
+    return NO;
+  for (i = 0; i < length; i++)
+    {
+      unichar c = [text characterAtIndex: i];
+      BOOL allowed = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')
+        || c == '.' || c == '-' || c == '_' || c == '+';
+      if (!allowed)
+        return NO;
+    }
+  return YES;
+}
+
 - (void) dealloc
 {
   [enclosureVersion release];
@@ -21,16 +38,14 @@ static void Keep(NSString **field, NSString *text)
 
 - (NSString *) versionString
 {
-  return enclosureVersion != nil ? enclosureVersion : elementVersion;
+  NSString *version = enclosureVersion != nil ? enclosureVersion : elementVersion;
+  return [SUAppcastItem isUsableVersion: version] ? version : nil;
 }
 
 - (NSString *) displayVersionString
 {
-  if (enclosureShortVersion != nil)
-    return enclosureShortVersion;
-  if (elementShortVersion != nil)
-    return elementShortVersion;
-  return [self versionString];
+  NSString *shown = enclosureShortVersion != nil ? enclosureShortVersion : elementShortVersion;
+  return [SUAppcastItem isUsableVersion: shown] ? shown : [self versionString];
 }
 
 - (NSString *) linkString

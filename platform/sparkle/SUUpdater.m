@@ -37,16 +37,16 @@ static NSString *CurrentDisplayVersion(void)
   return version != nil ? version : InfoValue(@"CFBundleVersion");
 }
 
-/* A link is shown only when it is a web address. */
-static BOOL IsWebLink(NSString *link)
+/* A link is shown only when it is a secure web address of sensible length. */
+static BOOL IsShownLink(NSString *link)
 {
-  if (link == nil)
+  if (link == nil || [link length] > 2048)
     return NO;
   NSURL *url = [NSURL URLWithString: link];
-  NSString *scheme = [[url scheme] lowercaseString];
-  return ([scheme isEqualToString: @"https"] || [scheme isEqualToString: @"http"])
-    && [[url host] length] > 0;
+  return [[[url scheme] lowercaseString] isEqualToString: @"https"] && [[url host] length] > 0;
 }
+
+static NSString *const InvalidFeed = @"The update information is not a valid feed.";
 
 @implementation SUUpdater
 
@@ -104,14 +104,13 @@ static BOOL IsWebLink(NSString *link)
 }
 
 /* Why the feed address cannot be fetched; nil when it can. Only a secure
-   web address is asked: what the feed says is shown to the user. */
+   address is asked: what the feed says is shown to the user. */
 - (NSString *) feedURLProblem
 {
   if (feedURL == nil)
     return @"No update feed is set.";
-  NSString *scheme = [[feedURL scheme] lowercaseString];
-  if (![scheme isEqualToString: @"https"] || [[feedURL host] length] == 0)
-    return @"The update feed is not a secure (https) address.";
+  if (![[[feedURL scheme] lowercaseString] isEqualToString: @"https"])
+    return @"The update feed must use HTTPS.";
   return nil;
 }
 
@@ -141,36 +140,38 @@ static BOOL IsWebLink(NSString *link)
   [pool release];
 }
 
-/* The alert for a feed the server sent; the cause of an error otherwise. */
+/* The alert for a feed the server sent. "Up to date" needs a real feed:
+   a channel with no items counts, items that all lack a usable version do
+   not. */
 - (void) reportFeed: (NSData *)body
 {
   SUAppcast *appcast = [[[SUAppcast alloc] init] autorelease];
   if (![appcast readData: body])
     {
-      [self showErrorWithCause: @"The answer is not an update feed."];
+      [self showErrorWithCause: InvalidFeed];
       return;
     }
   SUAppcastItem *newest = [appcast newestItem];
-  if (newest == nil)
+  if (newest == nil && [appcast itemCount] > 0)
     {
-      [self showErrorWithCause: @"The update feed lists no version."];
+      [self showErrorWithCause: InvalidFeed];
       return;
     }
   NSString *current = InfoValue(@"CFBundleVersion");
   if (current == nil)
     {
-      [self showErrorWithCause: @"The version of this application is not known."];
+      [self showErrorWithCause: @"The running version is not known."];
       return;
     }
   NSString *name = ApplicationName();
   NSString *shown = CurrentDisplayVersion();
-  NSComparisonResult order = [[SUStandardVersionComparator defaultComparator]
-    compareVersion: [newest versionString] toVersion: current];
-  if (order == NSOrderedDescending)
+  if (newest != nil
+      && [[SUStandardVersionComparator defaultComparator]
+           compareVersion: [newest versionString] toVersion: current] == NSOrderedDescending)
     {
       NSString *text = [NSString stringWithFormat: @"%@ %@ is available; you have %@.",
         name, [newest displayVersionString], shown];
-      if (IsWebLink([newest linkString]))
+      if (IsShownLink([newest linkString]))
         text = [text stringByAppendingFormat: @"\n%@", [newest linkString]];
       [self showAlertOfKind: @"available"
                       title: [NSString stringWithFormat: @"A new version of %@ is available", name]
@@ -208,7 +209,7 @@ static BOOL IsWebLink(NSString *link)
       else if ([status longLongValue] != 200)
         {
           [self showErrorWithCause: [NSString stringWithFormat:
-            @"The server answered with status %lld.", [status longLongValue]]];
+            @"The update server answered with status %lld.", [status longLongValue]]];
         }
       else
         {
@@ -218,9 +219,9 @@ static BOOL IsWebLink(NSString *link)
   @catch (NSException *exception)
     {
       /* Whatever the feed holds, the check ends in one alert and the
-         application runs on. */
-      NSLog(@"Software update: reading the feed failed: %@", [exception reason]);
-      [self showErrorWithCause: @"The answer is not an update feed."];
+         application runs on. The reason may quote the feed: not logged. */
+      NSLog(@"Software update: reading the feed raised %@.", [exception name]);
+      [self showErrorWithCause: InvalidFeed];
     }
   [pool release];
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QWidget>
 #include <QWindow>
 #include <filesystem>
@@ -37,6 +38,14 @@ TEST_F(Startup, EarlyStepsRegisterTheAppWithItsMenuBarAndHandlers) {
   EXPECT_TRUE(app->HandleMenuItem("EditAboutQuorvLumetra"));
   // No update framework beside the tests: the user is told, the run goes on.
   EXPECT_TRUE(app->HandleMenuItem("EditCheckForUpdates"));
+  int shown = 0;
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (widget->isVisible() && (widget->objectName() == "AboutPanel" || widget->objectName() == "UpdateAlert")) {
+      ++shown;
+      widget->close();
+    }
+  }
+  EXPECT_EQ(shown, 2);
   // As the wizard reads it: through the accessor.
   EXPECT_EQ(App::Instance()->platformExampleString(), "iMac");
   RuntimeException e("anything");

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/App.h"
+#include "foundation/core/Functions.h"
 #include "platform/framework/Window.h"
 #include "tests/app/ShellTestSupport.h"
 #include "tests/update/UpdateTestSupport.h"
@@ -35,10 +36,22 @@ std::vector<std::string> Lines(QDialog* panel) {
 }
 
 #ifdef LUMETRA_BARE_BUNDLE
-class AboutPanelWithoutInfo : public ShellTest {};
+class AboutPanelWithoutInfo : public ShellTest {
+ protected:
+  void TearDown() override {
+    updatetest::CloseAlerts();
+    ShellTest::TearDown();
+  }
+};
 #define ABOUT_SUITE AboutPanelWithoutInfo
 #else
-class AboutPanel : public ShellTest {};
+class AboutPanel : public ShellTest {
+ protected:
+  void TearDown() override {
+    updatetest::CloseAlerts();
+    ShellTest::TearDown();
+  }
+};
 #define ABOUT_SUITE AboutPanel
 #endif
 
@@ -55,10 +68,11 @@ TEST_F(ABOUT_SUITE, CommandShowsOneNonModalPanelAndBringsItBack) {
   EXPECT_EQ(panel->windowTitle().toStdString(), "About about_bare_tests");
   EXPECT_TRUE(Lines(panel).empty());
 #else
-  EXPECT_EQ(panel->windowTitle().toStdString(), "About Lumetra Test");
+  EXPECT_EQ(panel->windowTitle().toStdString(), "About Update Test");
   EXPECT_EQ(Lines(panel),
-            (std::vector<std::string>{"Lumetra Test", "Version 2.5 (250)", "Copyright © Test Makers."}));
+            (std::vector<std::string>{"Update Test", "Version 1.4 (1.4.0)", "© Update Test"}));
 #endif
+  EXPECT_GT(panel->width(), panel->fontMetrics().horizontalAdvance(panel->windowTitle()) + 100);
   // Neither a document window nor a reason to end the run.
   EXPECT_TRUE(Window::OpenWindows().empty());
 
@@ -75,7 +89,8 @@ TEST_F(ABOUT_SUITE, CommandShowsOneNonModalPanelAndBringsItBack) {
 }
 
 TEST_F(ABOUT_SUITE, SharedApplicationIsOneObjectAndNilOptionsAreTheEmptyOnes) {
-  Class cls = updatetest::ClassNamed("NSApplication");
+  Class cls = Foundation::NSClassFromString("NSApplication");
+  EXPECT_EQ(cls, updatetest::ClassNamed("NSApplication"));
   ASSERT_NE(cls, nullptr);
   id application = Send<id>(cls, "sharedApplication");
   ASSERT_NE(application, nullptr);

@@ -13,6 +13,11 @@
 #include <vector>
 
 #include "FakeService.h"
+#include "app/App.h"
+#include "platform/framework/Application.h"
+#include "platform/framework/net/HTTPSocket.h"
+#include "tests/app/ShellTestSupport.h"
+#include "update/Sparkle.h"
 #include "platform/appkit/AppKit.h"
 #include "platform/appkit/LumetraUpdateHost.h"
 #include "platform/core/DebugLog.h"
@@ -86,6 +91,10 @@ TEST(VersionComparator, OrdersVersionsPartByPart) {
       {"1.0", "1.0b1", 1},                // a word: the shorter is higher
       {"1.0", "1.0.0b1", 1},
       {"1.0b1", "1.0b2", -1},
+      {"1.0b10", "1.0b9", 1},
+      {"1.0.1", "1.0b1", 1},
+      {"1.0-2", "1.0-1", 1},
+      {"99999999999999999999999", "99999999999999999999998", 1},
       {"1.0b2", "1.0rc1", -1},            // words by their bytes
       {"1.0B", "1.0a", -1},
       {"1.0a", "1.0ab", -1},
@@ -224,102 +233,201 @@ TEST_F(StandIn, SharedUpdaterIsOneObjectWithPropertiesInMemory) {
   EXPECT_EQ(AppKit::PendingFeedFetches(), 0u);
 }
 
-struct Outcome {
-  const char* what;
-  fake::Reply reply;
-  std::string kind, title, text;
+// Check For Updates as the user gives it: the menu command, through the
+// update module, against a loopback feed. The bundle runs version 1.4.0.
+class CheckForUpdates : public ShellTest {
+ protected:
+  void TearDown() override {
+    CloseAlerts();
+    HTTPSocket::SetTimeoutForTesting(std::chrono::seconds(60));
+    EXPECT_EQ(Framework::RequestedExitCode(), -1);
+    ShellTest::TearDown();
+  }
+  // The command returns before any answer: no alert is up yet, unless the
+  // feed address itself is refused, which is said at once.
+  void Check(bool fetches = true) {
+    ASSERT_TRUE(Alerts().empty());
+    EXPECT_TRUE(App::Instance()->HandleMenuItem("EditCheckForUpdates"));
+    if (fetches) EXPECT_TRUE(Alerts().empty());
+  }
+  QMessageBox* WaitForAlert() {
+    WaitUntil([] { return !Alerts().empty(); });
+    return Alert();
+  }
+  // Runs a check against the URL and answers its one alert.
+  QMessageBox* CheckAt(const std::string& url, bool fetches = true) {
+    Sparkle::SetFeedURL(url);
+    log_.clear();
+    Check(fetches);
+    return WaitForAlert();
+  }
 };
 
-TEST_F(StandIn, CheckFetchesTheFeedOnceAndShowsOneAlert) {
-  const std::string up = "Lumetra Test 2.5 is the newest version available.";
-  const std::string failed = "The update information could not be retrieved. ";
-  Outcome outcomes[] = {
-      {"newer, with its link", fake::Reply::Raw(200, Feed({Item("251", "2.6", "https://example.invalid/notes")}),
-                                                "application/rss+xml"),
-       "available", "A new version of Lumetra Test is available",
-       "Lumetra Test 2.6 is available; you have 2.5.\nhttps://example.invalid/notes"},
-      {"newer, a link that is no web address is left out",
-       fake::Reply::Raw(200, Feed({Item("300", "", "javascript:alert(1)")}), "application/rss+xml"), "available",
-       "A new version of Lumetra Test is available", "Lumetra Test 300 is available; you have 2.5."},
-      {"newest of several", fake::Reply::Raw(200, Feed({Item("260", "2.6"), Item("270", "2.7"), Item("100")})),
-       "available", "A new version of Lumetra Test is available", "Lumetra Test 2.7 is available; you have 2.5."},
-      {"the same version", fake::Reply::Raw(200, Feed({Item("250", "2.5")})), "upToDate", "You're up to date", up},
-      {"an older version", fake::Reply::Raw(200, Feed({Item("249", "2.4.9")})), "upToDate", "You're up to date",
-       up},
-      {"a pre-release of the same version", fake::Reply::Raw(200, Feed({Item("250b1")})), "upToDate",
-       "You're up to date", up},
-      {"not found", fake::Reply::Raw(404, std::string("<html>gone</html>")), "error", "Update Error",
-       failed + "The server answered with status 404."},
-      {"a redirect is not followed", fake::Reply::Redirect(302, "/elsewhere.xml"), "error", "Update Error",
-       failed + "The server answered with status 302."},
-      {"not a feed", fake::Reply::Raw(200, std::string("<html><body>hello</body></html>")), "error",
-       "Update Error", failed + "The answer is not an update feed."},
-      {"no body", fake::Reply::Raw(200, std::nullopt), "error", "Update Error",
-       failed + "The answer is not an update feed."},
-      {"no version", fake::Reply::Raw(200, Feed({Item("")})), "error", "Update Error",
-       failed + "The update feed lists no version."},
-      {"no answer", fake::Reply::CloseWithoutAnswer(), "error", "Update Error",
-       failed + "The server closed the connection without answering."},
+const std::string kFailed = "The update information could not be retrieved. ";
+const std::string kInvalid = kFailed + "The update information is not a valid feed.";
+const std::string kAvailable = "A new version of Update Test is available";
+const std::string kUpToDate = "Update Test 1.4 is the newest version available.";
+
+std::string ItemWithElement(const std::string& version) {
+  return "<item><title>Release</title><sparkle:version>" + version + "</sparkle:version></item>";
+}
+
+TEST_F(CheckForUpdates, TheFeedDecidesWhichAlert) {
+  fs::path marker = fs::path(data_home_) / "marker.txt";
+  { std::ofstream(marker) << "MARKER-7f3a"; }
+  const std::string entity_feed = "<?xml version=\"1.0\"?><!DOCTYPE rss [<!ENTITY v SYSTEM \"file://" +
+                                  marker.string() + "\">]>" + Feed({ItemWithElement("&v;")}).substr(39);
+  struct Case {
+    const char* what;
+    fake::Reply reply;
+    std::string kind, text;
+  } cases[] = {
+      {"newer", fake::Reply::Raw(200, Feed({Item("1.5.0", "1.5")}), "application/rss+xml"), "available",
+       "Update Test 1.5 is available; you have 1.4."},
+      {"the highest, not the first", fake::Reply::Raw(200, Feed({Item("1.3"), Item("1.6.0"), Item("1.5")})),
+       "available", "Update Test 1.6.0 is available; you have 1.4."},
+      {"version as an element", fake::Reply::Raw(200, Feed({ItemWithElement("1.5")})), "available",
+       "Update Test 1.5 is available; you have 1.4."},
+      {"the same version", fake::Reply::Raw(200, Feed({Item("1.4.0")})), "upToDate", kUpToDate},
+      {"the same, shorter", fake::Reply::Raw(200, Feed({Item("1.4")})), "upToDate", kUpToDate},
+      {"older", fake::Reply::Raw(200, Feed({Item("1.3.9")})), "upToDate", kUpToDate},
+      {"a channel without items", fake::Reply::Raw(200, Feed({})), "upToDate", kUpToDate},
+      {"no version", fake::Reply::Raw(200, Feed({"<item><title>x</title></item>"})), "error", kInvalid},
+      {"an empty version", fake::Reply::Raw(200, Feed({ItemWithElement("")})), "error", kInvalid},
+      {"65 characters", fake::Reply::Raw(200, Feed({Item("1." + std::string(63, '9'))})), "error", kInvalid},
+      {"a version from a local file", fake::Reply::Raw(200, entity_feed), "error", kInvalid},
+      {"an https link", fake::Reply::Raw(200, Feed({Item("1.5", "", "https://example.invalid/notes")})),
+       "available", "Update Test 1.5 is available; you have 1.4.\nhttps://example.invalid/notes"},
+      {"a javascript: link", fake::Reply::Raw(200, Feed({Item("1.5", "", "javascript:alert(1)")})), "available",
+       "Update Test 1.5 is available; you have 1.4."},
+      {"an http link", fake::Reply::Raw(200, Feed({Item("1.5", "", "http://example.invalid/notes")})),
+       "available", "Update Test 1.5 is available; you have 1.4."},
+      {"a link past 2,048 characters",
+       fake::Reply::Raw(200, Feed({Item("1.5", "", "https://example.invalid/" + std::string(2030, 'a'))})),
+       "available", "Update Test 1.5 is available; you have 1.4."},
+      {"a display version that is no version",
+       fake::Reply::Raw(200, Feed({Item("1.5", "1.5 &lt;b&gt;new&lt;/b&gt;")})), "available",
+       "Update Test 1.5 is available; you have 1.4."},
+      {"malformed XML", fake::Reply::Raw(200, Feed({Item("1.5")}).substr(0, 150)), "error", kInvalid},
+      {"an HTML page", fake::Reply::Raw(200, std::string("<html><body>hello</body></html>")), "error", kInvalid},
+      {"an empty body", fake::Reply::Raw(200, std::nullopt), "error", kInvalid},
+      {"RSS without a channel", fake::Reply::Raw(200, std::string("<rss version=\"2.0\"/>")), "error", kInvalid},
+      {"404", fake::Reply::Raw(404, std::string("<html>gone</html>")), "error",
+       kFailed + "The update server answered with status 404."},
+      {"500", fake::Reply::Raw(500, std::string("oops")), "error",
+       kFailed + "The update server answered with status 500."},
+      {"302 to another path", fake::Reply::Redirect(302, "/elsewhere.xml"), "error",
+       kFailed + "The update server answered with status 302."},
   };
-  for (auto& o : outcomes) {
-    SCOPED_TRACE(o.what);
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.what);
     fake::FakeService feed;
-    feed.Enqueue(o.reply);
-    SetFeed(feed.BaseURL() + kFeedPath);
-    log_.clear();
-    Check();
-    QMessageBox* alert = WaitForAlert();
+    feed.Enqueue(c.reply);
+    QMessageBox* alert = CheckAt(feed.BaseURL() + kFeedPath);
     ASSERT_NE(alert, nullptr);
-    EXPECT_EQ(alert->property("kind").toString().toStdString(), o.kind);
-    EXPECT_EQ(alert->windowTitle().toStdString(), o.title);
-    EXPECT_EQ(alert->text().toStdString(), o.text);
+    EXPECT_EQ(alert->property("kind").toString().toStdString(), c.kind);
+    EXPECT_EQ(alert->windowTitle().toStdString(), c.kind == "available" ? kAvailable
+                                                  : c.kind == "upToDate" ? "You're up to date"
+                                                                         : "Update Error");
+    EXPECT_EQ(alert->text().toStdString(), c.text);
     EXPECT_EQ(alert->textFormat(), Qt::PlainText);
     EXPECT_FALSE(alert->isModal());
-    // One GET of the feed; no enclosure, no link.
-    testloop::Spin(150);
+    // One GET of the feed; no enclosure, no link, no redirect followed.
+    Spin(150);
     ASSERT_EQ(feed.Requests().size(), 1u);
     EXPECT_EQ(feed.Requests()[0].method, "GET");
     EXPECT_EQ(feed.Requests()[0].path, kFeedPath);
     EXPECT_EQ(Alerts().size(), 1u);
     auto lines = LogLines("Software update: ");
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0], "Software update: " + o.kind + (o.kind == "error" ? ": " + o.text : "."));
+    EXPECT_EQ(lines[0], "Software update: " + c.kind + (c.kind == "error" ? ": " + c.text : "."));
+    for (const auto& line : log_) EXPECT_EQ(line.find("MARKER-7f3a"), std::string::npos) << line;
     CloseAlerts();
   }
 }
 
-TEST_F(StandIn, FailuresOfTheConnectionGiveTheClientsMessage) {
-  const std::string failed = "The update information could not be retrieved. ";
-  {
-    SCOPED_TRACE("refused");
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    uint16_t port = probe.serverPort();
-    probe.close();
-    SetFeed("https://127.0.0.1:" + std::to_string(port) + kFeedPath);
-    Check();
-    QMessageBox* alert = WaitForAlert();
-    ASSERT_NE(alert, nullptr);
-    EXPECT_EQ(alert->text().toStdString(), failed + "The server refused the connection.");
-    CloseAlerts();
-  }
-  {
-    SCOPED_TRACE("a certificate the client does not trust");
-    fake::FakeService untrusted(fake::FakeService::Trust::Untrusted);
-    untrusted.Enqueue(fake::Reply::Raw(200, Feed({Item("999")})));
-    SetFeed(untrusted.BaseURL() + kFeedPath);
-    Check();
-    QMessageBox* alert = WaitForAlert();
+TEST_F(CheckForUpdates, FailuresOfTheConnectionGiveTheClientsMessage) {
+  fake::FakeService untrusted(fake::FakeService::Trust::Untrusted);
+  fake::FakeService trusted;
+  fake::FakeService silent;
+  silent.Enqueue(fake::Reply::Hang());
+  std::string as_localhost = trusted.BaseURL();
+  as_localhost.replace(as_localhost.find("127.0.0.1"), 9, "localhost");
+  const std::string insecure = kFailed + "A secure connection to the server could not be made.";
+  struct Case {
+    const char* what;
+    std::string url;
+    std::string text;
+    int timeout_ms;
+  } cases[] = {
+      {"an untrusted certificate", untrusted.BaseURL() + kFeedPath, insecure, 60000},
+      {"a certificate for another name", as_localhost + kFeedPath, insecure, 60000},
+      {"nothing listening", "https://127.0.0.1:" + std::to_string(PageServer::RefusedPort()) + kFeedPath,
+       kFailed + "The server refused the connection.", 60000},
+      {"no answer in time", silent.BaseURL() + kFeedPath, kFailed + "The server did not answer.", 500},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    HTTPSocket::SetTimeoutForTesting(std::chrono::milliseconds(c.timeout_ms));
+    QMessageBox* alert = CheckAt(c.url);
     ASSERT_NE(alert, nullptr);
     EXPECT_EQ(alert->property("kind").toString(), "error");
-    EXPECT_EQ(alert->text().toStdString(), failed + "A secure connection to the server could not be made.");
+    EXPECT_EQ(alert->text().toStdString(), c.text);
     CloseAlerts();
   }
+  EXPECT_TRUE(untrusted.Requests().empty());
+  EXPECT_TRUE(trusted.Requests().empty());
+}
+
+TEST_F(CheckForUpdates, ASecondCheckWhileTheFirstWaitsAddsNothing) {
+  fake::FakeService feed;
+  feed.Enqueue(fake::Reply::Raw(200, Feed({Item("1.5")})).After(std::chrono::milliseconds(600)));
+  Sparkle::SetFeedURL(feed.BaseURL() + kFeedPath);
+  Check();
+  Check();
+  ASSERT_NE(WaitForAlert(), nullptr);
+  Spin(300);
+  EXPECT_EQ(Alerts().size(), 1u);
+  EXPECT_EQ(Alert()->property("kind").toString(), "available");
+  EXPECT_EQ(feed.Requests().size(), 1u);
+}
+
+TEST_F(CheckForUpdates, OnlyAnHttpsFeedIsFetched) {
+  QTcpServer listener;
+  ASSERT_TRUE(listener.listen(QHostAddress::LocalHost, 0));
+  int connections = 0;
+  QObject::connect(&listener, &QTcpServer::newConnection, [&] {
+    while (QTcpSocket* socket = listener.nextPendingConnection()) {
+      ++connections;
+      socket->deleteLater();
+    }
+  });
+  const std::string plain = "http://127.0.0.1:" + std::to_string(listener.serverPort()) + kFeedPath;
+  struct Case {
+    const char* what;
+    std::string url;
+    std::string cause;
+  } cases[] = {
+      {"plain http", plain, "The update feed must use HTTPS."},
+      {"not a url", "not a url", "No update feed is set."},
+      {"a file", "file:///etc/passwd", "The update feed must use HTTPS."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QMessageBox* alert = CheckAt(c.url, false);
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->property("kind").toString(), "error");
+    EXPECT_EQ(alert->text().toStdString(), kFailed + c.cause);
+    EXPECT_EQ(AppKit::PendingFeedFetches(), 0u);
+    CloseAlerts();
+  }
+  Spin(200);
+  EXPECT_EQ(connections, 0);
 }
 
 TEST_F(StandIn, TheFeedIsTakenUpToOneMebibyte) {
   // A feed padded with a comment to exactly the limit, and one byte more.
-  std::string feed_text = Feed({Item("251", "2.6")});
+  std::string feed_text = Feed({Item("1.5.0", "1.5")});
   std::string padded = feed_text + "<!--" + std::string(AppKit::kMaximumFeedSize - feed_text.size() - 7, 'x') + "-->";
   ASSERT_EQ(padded.size(), AppKit::kMaximumFeedSize);
   struct Case {
@@ -327,7 +435,7 @@ TEST_F(StandIn, TheFeedIsTakenUpToOneMebibyte) {
     std::string body;
     std::string kind, text;
   } cases[] = {
-      {"at the limit", padded, "available", "Lumetra Test 2.6 is available; you have 2.5."},
+      {"at the limit", padded, "available", "Update Test 1.5 is available; you have 1.4."},
       {"past it", padded + " ", "error",
        "The update information could not be retrieved. The answer from the server is too large."},
   };
@@ -345,37 +453,10 @@ TEST_F(StandIn, TheFeedIsTakenUpToOneMebibyte) {
   }
 }
 
-TEST_F(StandIn, OnlyASecureFeedAddressIsFetched) {
-  const std::string failed = "The update information could not be retrieved. ";
-  struct Case {
-    const char* what;
-    bool set;
-    std::string url;
-    std::string cause;
-  } cases[] = {
-      {"no feed", false, "", "No update feed is set."},
-      {"plain http", true, "http://127.0.0.1:9/mac/appcast.xml", "The update feed is not a secure (https) address."},
-      {"a file", true, "file:///etc/passwd", "The update feed is not a secure (https) address."},
-      {"no host", true, "https:///mac/appcast.xml", "The update feed is not a secure (https) address."},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    Send(updater_, "setFeedURL:", c.set ? URL(c.url) : nullptr);
-    Check();
-    // Said at once; nothing goes to the network.
-    EXPECT_EQ(AppKit::PendingFeedFetches(), 0u);
-    QMessageBox* alert = WaitForAlert();
-    ASSERT_NE(alert, nullptr);
-    EXPECT_EQ(alert->property("kind").toString(), "error");
-    EXPECT_EQ(alert->text().toStdString(), failed + c.cause);
-    CloseAlerts();
-  }
-}
-
 TEST_F(StandIn, ACheckWhileOneWaitsDoesNothing) {
   fake::FakeService feed;
-  feed.Enqueue(fake::Reply::Raw(200, Feed({Item("250")})).After(std::chrono::milliseconds(600)));
-  feed.Enqueue(fake::Reply::Raw(200, Feed({Item("251")})));
+  feed.Enqueue(fake::Reply::Raw(200, Feed({Item("1.4.0")})).After(std::chrono::milliseconds(600)));
+  feed.Enqueue(fake::Reply::Raw(200, Feed({Item("1.5")})));
   SetFeed(feed.BaseURL() + kFeedPath);
   objc::NSUInteger before = RetainCount(updater_);
   Check();
@@ -421,7 +502,7 @@ TEST(StandInWithoutHost, OnlyLogsAndStaysUsable) {
   ASSERT_NE(updater, nullptr);
   ASSERT_EQ(ClassNamed("LumetraUpdateHost"), nullptr);
   fake::FakeService feed;
-  feed.Enqueue(fake::Reply::Raw(200, Feed({Item("251")})));
+  feed.Enqueue(fake::Reply::Raw(200, Feed({Item("1.5")})));
   Send(updater, "setFeedURL:", URL(feed.BaseURL() + kFeedPath));
   Send(updater, "checkForUpdates:", nullptr);
   testloop::Spin(200);
@@ -461,6 +542,12 @@ TEST_F(StandIn, AlertReplacesTheOpenOneAndLogsOneLine) {
   ASSERT_NE(Alert(), nullptr);
   EXPECT_EQ(Alert()->windowTitle(), "New");
   EXPECT_EQ(Alert()->property("kind").toString(), "available");
+
+  // The title is the alert's headline: a short text does not cut it off.
+  AppKit::ShowUpdateAlert("available", "A new version of Update Test is available", "Update Test 1.5 is available.");
+  testloop::Spin(50);
+  ASSERT_NE(Alert(), nullptr);
+  EXPECT_GT(Alert()->width(), Alert()->fontMetrics().horizontalAdvance(Alert()->windowTitle()) + 100);
 }
 
 TEST(ClientBundle, CarriesTheFrameworkAsGNUstepLoadsIt) {

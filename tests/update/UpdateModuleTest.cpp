@@ -95,10 +95,21 @@ TEST_F(UpdateModule, PropertiesReachTheSharedUpdater) {
   updater->SetFeedURL("https://updates.example.invalid/mac/appcast.xml");
   EXPECT_EQ(RawFeed(shared), "https://updates.example.invalid/mac/appcast.xml");
   EXPECT_EQ(std::string(New<Sparkle::SUUpdater>()->FeedURL()), "https://updates.example.invalid/mac/appcast.xml");
-  // Text that is no URL sets the feed to nil.
-  updater->SetFeedURL("https://exa mple.invalid/<feed>");
-  EXPECT_EQ(Send<id>(shared, "feedURL"), nullptr);
-  EXPECT_EQ(std::string(updater->FeedURL()), "");
+  // Read back as set; text that is no URL sets the feed to nil.
+  struct Case {
+    std::string set, read;
+  } cases[] = {
+      {BuildSettings::kFeedURL, BuildSettings::kFeedURL},
+      {"https://127.0.0.1:8443/mac/appcast.xml", "https://127.0.0.1:8443/mac/appcast.xml"},
+      {"not a url", ""},
+      {"https://exa mple.invalid/<feed>", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.set);
+    EXPECT_NO_THROW(updater->SetFeedURL(c.set));
+    EXPECT_EQ(std::string(updater->FeedURL()), c.read);
+    if (c.read.empty()) EXPECT_EQ(Send<id>(shared, "feedURL"), nullptr);
+  }
 
   // The module property hands the URL to the same updater.
   Sparkle::SetFeedURL("https://other.example.invalid/mac/appcast.xml");
@@ -115,14 +126,14 @@ TEST_F(UpdateModule, StartHandsTheBuiltInFeedToTheUpdater) {
 
 TEST_F(UpdateModule, CheckForUpdatesRunsTheFrameworksCheck) {
   fake::FakeService feed;
-  feed.Enqueue(fake::Reply::Raw(200, Feed({Item("251", "2.6")})));
-  feed.Enqueue(fake::Reply::Raw(200, Feed({Item("250", "2.5")})));
+  feed.Enqueue(fake::Reply::Raw(200, Feed({Item("1.5.0", "1.5")})));
+  feed.Enqueue(fake::Reply::Raw(200, Feed({Item("1.4.0", "1.4")})));
   Sparkle::SetFeedURL(feed.BaseURL() + "/mac/appcast.xml");
 
   New<Sparkle::SUUpdater>()->CheckForUpdates();
   ASSERT_TRUE(WaitUntil([] { return Alert() != nullptr; }));
   EXPECT_EQ(Alert()->property("kind").toString(), "available");
-  EXPECT_EQ(Alert()->text().toStdString(), "Lumetra Test 2.6 is available; you have 2.5.");
+  EXPECT_EQ(Alert()->text().toStdString(), "Update Test 1.5 is available; you have 1.4.");
 
   // The menu command: a new wrapper each time, handled, the run goes on.
   EXPECT_TRUE(App::Instance()->HandleMenuItem("EditCheckForUpdates"));

@@ -73,6 +73,8 @@ QMessageBox* Alert() {
 
 void CloseAlerts() {
   for (QMessageBox* box : Alerts()) box->close();
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (widget->objectName() == "AboutPanel") widget->close();
   testloop::Spin(20);
 }
 

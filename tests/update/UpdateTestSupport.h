@@ -37,6 +37,7 @@ std::string Item(const std::string& version, const std::string& short_version = 
 // The visible update alerts.
 std::vector<QMessageBox*> Alerts();
 QMessageBox* Alert();  // the one visible alert, or nullptr
+// Closes the update alerts and the About panel.
 void CloseAlerts();
 
 }  // namespace updatetest
