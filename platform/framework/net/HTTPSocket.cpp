@@ -41,6 +41,7 @@ QNetworkAccessManager& Manager() {
 }
 
 const char* const kTooLarge = "The answer from the server is too large.";
+const char* const kCutShort = "The answer from the server is incomplete.";
 const char* const kDamaged = "The answer from the server is damaged: its compressed body cannot be unpacked.";
 
 // Whether requests to this URL go through a proxy at all.
@@ -379,6 +380,9 @@ void HTTPSocket::Send(const std::string& method, const std::string& url) {
       message = kTooLarge;
     } else if (damaged) {
       message = kDamaged;
+    } else if (!s->timed_out && status.isValid() && error == QNetworkReply::RemoteHostClosedError) {
+      // The status line and headers came; the connection closed before the body was whole.
+      message = kCutShort;
     } else {
       message = s->timed_out ? "The server did not answer." : MessageFor(error, s->tls_refused, proxy);
     }

@@ -139,6 +139,8 @@ TEST(HTTPSocket, FailuresAreNetExceptions) {
       {"https://user:pw@127.0.0.1:9/", Reply(), "The server address is not valid."},
       {service.BaseURL() + "/", Reply::Hang(), "The server did not answer."},
       {service.BaseURL() + "/", Reply::CloseWithoutAnswer(), "The server closed the connection without answering."},
+      {service.BaseURL() + "/", Reply::Bytes("HTTP/1.1 200 OK\r\nContent-Length: 50\r\n\r\nabc"),
+       "The answer from the server is incomplete."},
   };
   EXPECT_EQ(HTTPSocket::Timeout(), 60s);
   HTTPSocket::SetTimeoutForTesting(300ms);
