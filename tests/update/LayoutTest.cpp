@@ -32,7 +32,6 @@ namespace {
 
 const std::string kIdentifier = "org.sparkle-project.Sparkle";
 const std::string kMissingLine = "Software update is not available: the update framework was not found.";
-const std::string kComponentMissing = "Updates cannot be checked: the update component is missing or damaged.";
 
 std::string PathOf(const Foundation::Ref<NSBundle>& bundle) {
   return bundle ? Text(Send<id>(bundle->Operator_Convert(), "bundlePath")) : std::string();
@@ -44,17 +43,6 @@ class Layout : public ShellTest {
     CloseAlerts();
     EXPECT_EQ(Framework::RequestedExitCode(), -1);
     ShellTest::TearDown();
-  }
-  // Check For Updates as the menu gives it, where the updater cannot be made.
-  void ExpectComponentMissingAlert() {
-    log_.clear();
-    EXPECT_TRUE(App::Instance()->HandleMenuItem("EditCheckForUpdates"));
-    QMessageBox* alert = Alert();
-    ASSERT_NE(alert, nullptr);
-    EXPECT_EQ(alert->property("kind").toString(), "error");
-    EXPECT_EQ(alert->windowTitle().toStdString(), "Update Error");
-    EXPECT_EQ(alert->text().toStdString(), kComponentMissing);
-    EXPECT_EQ(log_, std::vector<std::string>{"Software update: error: " + kComponentMissing});
   }
   void ExpectPropertiesReadEmpty() {
     auto updater = New<Sparkle::SUUpdater>();
@@ -81,7 +69,7 @@ TEST_F(Layout, DISABLED_Absent) {
   window.reset();
   CloseAllWindows();  // while the page server still answers
 
-  ExpectComponentMissingAlert();
+  ExpectComponentMissingAlert(log_);
 }
 
 // NoUpdaterClass, or a framework folder without its code.
@@ -90,7 +78,7 @@ TEST_F(Layout, DISABLED_NoUpdater) {
   EXPECT_NO_THROW(Sparkle::SetFeedURL("https://updates.example.invalid/mac/appcast.xml"));
   EXPECT_EQ(New<Sparkle::SUUpdater>()->Operator_Convert(), nullptr);
   ExpectPropertiesReadEmpty();
-  ExpectComponentMissingAlert();
+  ExpectComponentMissingAlert(log_);
 }
 
 TEST_F(Layout, DISABLED_OddTypes) {

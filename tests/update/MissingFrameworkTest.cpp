@@ -17,8 +17,6 @@ using Foundation::New;
 
 namespace {
 
-const std::string kComponentMissing = "Updates cannot be checked: the update component is missing or damaged.";
-
 class UpdateFramework : public ShellTest {
  protected:
   void TearDown() override {
@@ -26,14 +24,7 @@ class UpdateFramework : public ShellTest {
     ShellTest::TearDown();
   }
   void ExpectCheckTellsTheUser() {
-    log_.clear();
-    EXPECT_TRUE(App::Instance()->HandleMenuItem("EditCheckForUpdates"));
-    QMessageBox* alert = Alert();
-    ASSERT_NE(alert, nullptr);
-    EXPECT_EQ(alert->property("kind").toString(), "error");
-    EXPECT_EQ(alert->windowTitle().toStdString(), "Update Error");
-    EXPECT_EQ(alert->text().toStdString(), kComponentMissing);
-    EXPECT_EQ(log_, std::vector<std::string>{"Software update: error: " + kComponentMissing});
+    ExpectComponentMissingAlert(log_);
     // Handled: nothing reaches the default handling, the run goes on.
     Spin(50);
     EXPECT_TRUE(unhandled_.empty());

@@ -1,8 +1,11 @@
 #include "tests/update/UpdateTestSupport.h"
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QWidget>
 
+#include "app/App.h"
 #include "tests/support/EventLoop.h"
 
 extern "C" Class objc_lookUpClass(const char* name);
@@ -76,6 +79,18 @@ void CloseAlerts() {
   for (QWidget* widget : QApplication::topLevelWidgets())
     if (widget->objectName() == "AboutPanel") widget->close();
   testloop::Spin(20);
+}
+
+void ExpectComponentMissingAlert(std::vector<std::string>& log) {
+  const std::string missing = "Updates cannot be checked: the update component is missing or damaged.";
+  log.clear();
+  EXPECT_TRUE(App::Instance()->HandleMenuItem("EditCheckForUpdates"));
+  QMessageBox* alert = Alert();
+  ASSERT_NE(alert, nullptr);
+  EXPECT_EQ(alert->property("kind").toString(), "error");
+  EXPECT_EQ(alert->windowTitle().toStdString(), "Update Error");
+  EXPECT_EQ(alert->text().toStdString(), missing);
+  EXPECT_EQ(log, std::vector<std::string>{"Software update: error: " + missing});
 }
 
 }  // namespace updatetest

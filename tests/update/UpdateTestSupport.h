@@ -40,4 +40,8 @@ QMessageBox* Alert();  // the one visible alert, or nullptr
 // Closes the update alerts and the About panel.
 void CloseAlerts();
 
+// Check For Updates, as the menu gives it, where the updater cannot be made:
+// the error alert and its one log line (the log is cleared first).
+void ExpectComponentMissingAlert(std::vector<std::string>& log);
+
 }  // namespace updatetest
