@@ -9,6 +9,7 @@
 #include "update/Sparkle.h"
 
 extern "C" const char* NSGetSizeAndAlignment(const char* type, objc::NSUInteger* size, objc::NSUInteger* alignment);
+#include "platform/objc/GNUstepSymbols.h"
 
 namespace Sparkle {
 

@@ -7,6 +7,7 @@
    reference count in front of each object). */
 #define _GNU_SOURCE 1 /* statx */
 #import <Foundation/Foundation.h>
+#include "platform/objc/GNUstepSymbols.h"
 
 #include <elf.h>
 #include <errno.h>

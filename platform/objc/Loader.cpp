@@ -43,3 +43,16 @@ void* FoundationHandle() {
 }
 
 }  // namespace objc
+
+// For GNUstepSymbols.h. While the library's stand-ins are being installed
+// (inside LoadFoundation) it is marked loaded already, so a look-up from
+// there does not wait for itself.
+extern "C" void* lumetra_foundation_symbol(const char* name) {
+  if (!objc::FoundationLoaded()) objc::LoadFoundation();
+  void* address = dlsym(objc::g_handle, name);
+  if (!address) {
+    std::fprintf(stderr, "%s has no %s\n", LUMETRA_GNUSTEP_BASE, name);
+    std::abort();
+  }
+  return address;
+}

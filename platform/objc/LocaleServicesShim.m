@@ -3,6 +3,7 @@
    characters. ICU, which GNUstep itself uses, does the locale work; every
    ICU buffer is sized from ICU's own answer. */
 #import <Foundation/Foundation.h>
+#include "platform/objc/GNUstepSymbols.h"
 #include <objc/runtime.h>
 #include <pthread.h>
 #include <stdio.h>

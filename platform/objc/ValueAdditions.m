@@ -3,6 +3,7 @@
    a rectangle gives back x alone. Their "getValue:" writes the whole
    structure, read through the box's own getter. */
 #import <Foundation/Foundation.h>
+#include "platform/objc/GNUstepSymbols.h"
 #include <objc/runtime.h>
 #include <pthread.h>
 #include <string.h>

@@ -11,6 +11,7 @@
 #include "platform/objc/TypeEncoding.h"
 
 extern "C" const char* NSGetSizeAndAlignment(const char* type, objc::NSUInteger* size, objc::NSUInteger* alignment);
+#include "platform/objc/GNUstepSymbols.h"
 
 namespace {
 
