@@ -34,9 +34,7 @@ void RegisterController::SendRegistration(const std::string& path, const JSONObj
     HandleRegisterPageReceived(s, url, status, content);
   });
   socket->Error.AddHandler([this](HTTPSocket& s, const RuntimeException& failure) { HandleRegisterError(s, failure); });
-  socket->SetMaximumBodySize(kMaximumAnswerSize);
-  socket->SetRequestContent(GenerateJSON(JSONValue(body)), kJSONMimeType);
-  socket->Send("POST", BaseURL() + path);
+  PostJSON(*socket, path, body);
 }
 
 std::optional<JSONObject> RegisterController::ReadAnswer(HTTPSocket& s, const std::string& url, int64_t status,

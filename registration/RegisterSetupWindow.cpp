@@ -283,12 +283,10 @@ void RegisterSetupWindow::GetPods(const std::string& username, const std::string
     GetPodsHandlePageReceived(s, url, status, body);
   });
   socket->Error.AddHandler([this](HTTPSocket& s, const RuntimeException& failure) { GetPodsHandleError(s, failure); });
-  socket->SetMaximumBodySize(kMaximumAnswerSize);
   JSONObject credentials;
   credentials.Set("username", JSONValue(username));
   credentials.Set("password", JSONValue(password));
-  socket->SetRequestContent(GenerateJSON(JSONValue(credentials)), kJSONMimeType);
-  socket->Send("POST", BaseURL() + kPodsPath);
+  PostJSON(*socket, kPodsPath, credentials);
 }
 
 namespace {

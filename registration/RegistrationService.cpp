@@ -4,6 +4,8 @@
 
 #include "BuildSettings.h"
 #include "platform/core/Exceptions.h"
+#include "platform/framework/net/HTTPSocket.h"
+#include "platform/framework/net/JSON.h"
 
 namespace {
 
@@ -26,6 +28,12 @@ void SetBaseURLForTesting(const std::string& url) {
   if (!url.empty() && !std::regex_match(url, loopback))
     throw UnsupportedFormatException("A test may point the client only at a loopback service.");
   TestOverride() = url;
+}
+
+void PostJSON(HTTPSocket& socket, const std::string& path, const JSONObject& body) {
+  socket.SetMaximumBodySize(kMaximumAnswerSize);
+  socket.SetRequestContent(GenerateJSON(JSONValue(body)), kJSONMimeType);
+  socket.Send("POST", BaseURL() + path);
 }
 
 std::string StatusLine(const std::string& url, int64_t status) {

@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <string>
 
+class HTTPSocket;
+class JSONObject;
+
 namespace RegistrationService {
 
 // The base URL ("https://host", no path, no trailing "/"): the build
@@ -31,6 +34,10 @@ inline constexpr const char* kInvalidCodeText =
 inline constexpr const char* kNilContentMessage = "Nil Content";
 // Logged when a pods answer's body is text but not JSON.
 inline constexpr const char* kInvalidPodsJSONLine = "Caught an InvalidJSONException while reading the pods answer.";
+
+// POSTs body as JSON to BaseURL() + path on socket, its answer capped at
+// kMaximumAnswerSize. The socket's handlers are added before.
+void PostJSON(HTTPSocket& socket, const std::string& path, const JSONObject& body);
 
 // "POST <url> returned status code <status>."
 std::string StatusLine(const std::string& url, int64_t status);
