@@ -126,6 +126,12 @@ void SetLabelText(Label& label, std::initializer_list<const char*> pieces) {
   label.Invalidate();
 }
 
+// Shows a field's mark when the field is missing, hides it otherwise.
+bool ShowMissing(Label& mark, bool missing) {
+  mark.SetVisible(missing);
+  return missing;
+}
+
 }  // namespace
 
 void RegisterSetupWindow::WindowLogoCanvas_Open(Canvas& canvas) { canvas.SetBackdrop(qlxlogo()); }
@@ -167,13 +173,8 @@ void RegisterSetupWindow::CredsBackToSelectRegistrationMethod_Action(PushButton&
 }
 
 void RegisterSetupWindow::CredsNextPushButton_Action(PushButton&) {
-  bool missing = false;
-  bool no_name = CredsAdminUserNameField()->Text().empty();
-  CredsAdminUserNameMissingLabel()->SetVisible(no_name);
-  missing = missing || no_name;
-  bool no_password = CredsPasswordField()->Text().empty();
-  CredsPasswordMissingLabel()->SetVisible(no_password);
-  missing = missing || no_password;
+  bool missing = ShowMissing(*CredsAdminUserNameMissingLabel(), CredsAdminUserNameField()->Text().empty());
+  missing |= ShowMissing(*CredsPasswordMissingLabel(), CredsPasswordField()->Text().empty());
   if (missing) return;
   GetPods(CredsAdminUserNameField()->Text(), CredsPasswordField()->Text());
 }
@@ -190,13 +191,8 @@ void RegisterSetupWindow::CredsDeviceDescriptionTextField_GotFocus(SetupWindowDe
 }
 
 void RegisterSetupWindow::CredsRegisterPushButton_Action(PushButton&) {
-  bool missing = false;
-  bool no_pod = PodsAvailablePodsMenu()->ListIndex() == -1;
-  PodsPodMissingLabel()->SetVisible(no_pod);
-  missing = missing || no_pod;
-  bool no_description = CredsDeviceDescriptionTextField()->Text().empty();
-  CredsDeviceDescriptionMissingLabel()->SetVisible(no_description);
-  missing = missing || no_description;
+  bool missing = ShowMissing(*PodsPodMissingLabel(), PodsAvailablePodsMenu()->ListIndex() == -1);
+  missing |= ShowMissing(*CredsDeviceDescriptionMissingLabel(), CredsDeviceDescriptionTextField()->Text().empty());
   if (missing) return;
   PopupMenu* menu = PodsAvailablePodsMenu();
   int64_t serial = menu->RowTag(menu->ListIndex());
@@ -209,11 +205,7 @@ void RegisterSetupWindow::CredsRegisterPushButton_Action(PushButton&) {
 void RegisterSetupWindow::CodeBackToSelectRegistrationMethod_Action(PushButton&) { PagePanel1()->SetValue(0); }
 
 void RegisterSetupWindow::CodeRegisterPushButton_Action(PushButton&) {
-  if (CodeField()->Text().empty()) {
-    CodeMissingErrorLabel()->SetVisible(true);
-    return;
-  }
-  CodeMissingErrorLabel()->SetVisible(false);
+  if (ShowMissing(*CodeMissingErrorLabel(), CodeField()->Text().empty())) return;
   std::string code = CodeField()->Text();
   ShowRegisterSheet(Window::New<RegisterWindow>(code, static_cast<Window*>(this)));
 }
