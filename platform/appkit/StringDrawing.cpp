@@ -5,13 +5,9 @@
 #include <QPainter>
 #include <QString>
 
+#include "platform/appkit/RuntimeClasses.h"
 #include "platform/framework/Graphics.h"
 #include "platform/objc/Messaging.h"
-
-extern "C" {
-Class objc_getClass(const char* name);
-objc::BOOL class_addMethod(Class cls, SEL selector, objc::IMP imp, const char* types);
-}
 
 namespace AppKit {
 
@@ -88,13 +84,13 @@ Rectangle BoundingRect(id self, SEL, Size size, objc::NSInteger options, id) {
 
 template <class F>
 void Add(Class cls, const char* selector, F fn, const char* types) {
-  class_addMethod(cls, objc::Selector(selector), reinterpret_cast<objc::IMP>(fn), types);
+  detail::AddInstanceMethod(cls, selector, reinterpret_cast<objc::IMP>(fn), types);
 }
 
 }  // namespace
 
 void RegisterStringDrawing() {
-  Class string = objc_getClass("NSString");
+  Class string = detail::LookUpClass("NSString");
   if (!string) return;
   // Added to NSString, so every concrete string class of GNUstep has them.
   Add(string, "drawAtPoint:withAttributes:", &DrawAtPoint, "v40@0:8{_NSPoint=dd}16@32");
