@@ -30,7 +30,8 @@ id SharedApplication(id self, SEL) {
 QDialog* MakeAboutPanel() {
   std::string name = detail::ApplicationName();
   std::vector<std::string> lines;
-  if (auto bundle_name = detail::InfoText("CFBundleName")) lines.push_back(*bundle_name);
+  auto bundle_name = detail::InfoText("CFBundleName");
+  if (bundle_name) lines.push_back(*bundle_name);
   auto short_version = detail::InfoText("CFBundleShortVersionString");
   auto version = detail::InfoText("CFBundleVersion");
   if (short_version || version) {
@@ -54,7 +55,7 @@ QDialog* MakeAboutPanel() {
     label->setTextFormat(Qt::PlainText);
     label->setText(QString::fromStdString(lines[i]));
     label->setAlignment(Qt::AlignHCenter);
-    if (i == 0 && detail::InfoText("CFBundleName")) {
+    if (i == 0 && bundle_name) {
       QFont font = label->font();
       font.setBold(true);
       label->setFont(font);
