@@ -145,8 +145,6 @@ class WindowWidget : public QWidget {
   }
   void closeEvent(QCloseEvent* e) override {
     e->ignore();
-    // A window under a sheet is not closed from its title bar either.
-    if (owner_ && owner_->TopSheet()) return;
     if (owner_) {
       Window* owner = owner_;
       Dispatch([&] { owner->NativeCloseRequested(); });
@@ -454,8 +452,7 @@ void Window::EndClose(std::shared_ptr<Window> self) {
 void Window::NativeCloseRequested() {
   if (!record_.CloseBox) return;
   // A sheet open over the window blocks it, its close box included.
-  for (auto& w : OpenList())
-    if (w.get() != this && w->IsSheet() && w->top_ && w->top_->isVisible() && w->top_->parentWidget() == top_) return;
+  if (TopSheet()) return;
   Close();
 }
 
