@@ -85,6 +85,9 @@ bool IsUserInput(QEvent::Type type) {
 class InputGuard : public QObject {
  protected:
   bool eventFilter(QObject* obj, QEvent* e) override;
+
+ private:
+  static MenuItem* QuitItemFor(Window* window, QKeyEvent* key);
 };
 
 // The top-level widget of a window: its own menu bar (document windows) on
@@ -182,15 +185,12 @@ class WindowWidget : public QWidget {
   }
 };
 
-namespace {
-
 // The quit item whose shortcut the key is, in the bar that serves the window
 // (a sheet is served by its parent's bar, else the application's).
-MenuItem* QuitItemFor(Window* window, QKeyEvent* key) {
+MenuItem* InputGuard::QuitItemFor(Window* window, QKeyEvent* key) {
   MenuBar* bar = window->ShownMenuBar();
-  if (!bar && window->IsSheet() && window->NativeWidget()->parentWidget())
-    if (auto* parent = dynamic_cast<WindowWidget*>(window->NativeWidget()->parentWidget()->window()))
-      if (parent->owner_) bar = parent->owner_->ShownMenuBar();
+  if (!bar)
+    if (Window* parent = window->SheetParentWindow()) bar = parent->ShownMenuBar();
   if (!bar)
     if (Application* app = Application::Instance()) bar = app->GetMenuBar();
   if (!bar) return nullptr;
@@ -201,8 +201,6 @@ MenuItem* QuitItemFor(Window* window, QKeyEvent* key) {
       return item;
   return nullptr;
 }
-
-}  // namespace
 
 bool InputGuard::eventFilter(QObject* obj, QEvent* e) {
   if (!obj->isWidgetType() || !IsUserInput(e->type())) return false;
