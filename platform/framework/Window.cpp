@@ -85,6 +85,9 @@ bool IsUserInput(QEvent::Type type) {
 class InputGuard : public QObject {
  protected:
   bool eventFilter(QObject* obj, QEvent* e) override;
+
+ private:
+  static MenuItem* QuitItemFor(Window* window, QKeyEvent* key);
 };
 
 // The top-level widget of a window: its own menu bar (document windows) on
@@ -145,8 +148,6 @@ class WindowWidget : public QWidget {
   }
   void closeEvent(QCloseEvent* e) override {
     e->ignore();
-    // A window under a sheet is not closed from its title bar either.
-    if (owner_ && owner_->TopSheet()) return;
     if (owner_) {
       Window* owner = owner_;
       Dispatch([&] { owner->NativeCloseRequested(); });
@@ -184,15 +185,12 @@ class WindowWidget : public QWidget {
   }
 };
 
-namespace {
-
 // The quit item whose shortcut the key is, in the bar that serves the window
 // (a sheet is served by its parent's bar, else the application's).
-MenuItem* QuitItemFor(Window* window, QKeyEvent* key) {
+MenuItem* InputGuard::QuitItemFor(Window* window, QKeyEvent* key) {
   MenuBar* bar = window->ShownMenuBar();
-  if (!bar && window->IsSheet() && window->NativeWidget()->parentWidget())
-    if (auto* parent = dynamic_cast<WindowWidget*>(window->NativeWidget()->parentWidget()->window()))
-      if (parent->owner_) bar = parent->owner_->ShownMenuBar();
+  if (!bar)
+    if (Window* parent = window->SheetParentWindow()) bar = parent->ShownMenuBar();
   if (!bar)
     if (Application* app = Application::Instance()) bar = app->GetMenuBar();
   if (!bar) return nullptr;
@@ -203,8 +201,6 @@ MenuItem* QuitItemFor(Window* window, QKeyEvent* key) {
       return item;
   return nullptr;
 }
-
-}  // namespace
 
 bool InputGuard::eventFilter(QObject* obj, QEvent* e) {
   if (!obj->isWidgetType() || !IsUserInput(e->type())) return false;
@@ -454,8 +450,7 @@ void Window::EndClose(std::shared_ptr<Window> self) {
 void Window::NativeCloseRequested() {
   if (!record_.CloseBox) return;
   // A sheet open over the window blocks it, its close box included.
-  for (auto& w : OpenList())
-    if (w.get() != this && w->IsSheet() && w->top_ && w->top_->isVisible() && w->top_->parentWidget() == top_) return;
+  if (TopSheet()) return;
   Close();
 }
 
