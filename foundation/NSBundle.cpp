@@ -124,61 +124,40 @@ Ref<NSString> NSBundle::PathForAuxiliaryExecutable(const Ref<NSString>& name) {
 }
 
 Ref<NSString> NSBundle::PathForImageResource(const Ref<NSString>& name) {
-  Ref<NSString> result = Blank<NSString>();
-  id self = Operator_Convert();
-  result->Constructor(Send<id>(self, "pathForImageResource:", name->Operator_Convert()), false);
-  return result;
+  return MadeFirst<NSString>(Operator_Convert(), "pathForImageResource:", name->Operator_Convert());
 }
 
 Ref<NSString> NSBundle::PathForResource(const Ref<NSString>& name, const Ref<NSString>& type) {
-  Ref<NSString> result = Blank<NSString>();
-  id self = Operator_Convert();
   id n = name->Operator_Convert(), t = type->Operator_Convert();
-  result->Constructor(Send<id>(self, "pathForResource:ofType:", n, t), false);
-  return result;
+  return MadeFirst<NSString>(Operator_Convert(), "pathForResource:ofType:", n, t);
 }
 
 Ref<NSString> NSBundle::PathForResource(const Ref<NSString>& name, const Ref<NSString>& type,
                                         const Ref<NSString>& subpath) {
-  Ref<NSString> result = Blank<NSString>();
-  id self = Operator_Convert();
   id n = name->Operator_Convert(), t = type->Operator_Convert(), s = subpath->Operator_Convert();
-  result->Constructor(Send<id>(self, "pathForResource:ofType:inDirectory:", n, t, s), false);
-  return result;
+  return MadeFirst<NSString>(Operator_Convert(), "pathForResource:ofType:inDirectory:", n, t, s);
 }
 
 Ref<NSString> NSBundle::PathForResource(const Ref<NSString>& name, const Ref<NSString>& type,
                                         const Ref<NSString>& subpath, const Ref<NSString>& localization) {
-  Ref<NSString> result = Blank<NSString>();
-  id self = Operator_Convert();
   id n = name->Operator_Convert(), t = type->Operator_Convert(), s = subpath->Operator_Convert(),
      l = localization->Operator_Convert();
-  result->Constructor(Send<id>(self, "pathForResource:ofType:inDirectory:forLocalization:", n, t, s, l), false);
-  return result;
+  return MadeFirst<NSString>(Operator_Convert(), "pathForResource:ofType:inDirectory:forLocalization:", n, t, s, l);
 }
 
 Ref<NSString> NSBundle::PathForSoundResource(const Ref<NSString>& name) {
-  Ref<NSString> result = Blank<NSString>();
-  id self = Operator_Convert();
-  result->Constructor(Send<id>(self, "pathForSoundResource:", name->Operator_Convert()), false);
-  return result;
+  return MadeFirst<NSString>(Operator_Convert(), "pathForSoundResource:", name->Operator_Convert());
 }
 
 Ref<NSArray> NSBundle::PathsForResources(const Ref<NSString>& type, const Ref<NSString>& subpath) {
-  Ref<NSArray> result = Blank<NSArray>();
-  id self = Operator_Convert();
   id t = type->Operator_Convert(), s = subpath->Operator_Convert();
-  result->Constructor(Send<id>(self, "pathsForResourcesOfType:inDirectory:", t, s), false);
-  return result;
+  return MadeFirst<NSArray>(Operator_Convert(), "pathsForResourcesOfType:inDirectory:", t, s);
 }
 
 Ref<NSArray> NSBundle::PathsForResources(const Ref<NSString>& type, const Ref<NSString>& subpath,
                                          const Ref<NSString>& localization) {
-  Ref<NSArray> result = Blank<NSArray>();
-  id self = Operator_Convert();
   id t = type->Operator_Convert(), s = subpath->Operator_Convert(), l = localization->Operator_Convert();
-  result->Constructor(Send<id>(self, "pathsForResourcesOfType:inDirectory:forLocalization:", t, s, l), false);
-  return result;
+  return MadeFirst<NSArray>(Operator_Convert(), "pathsForResourcesOfType:inDirectory:forLocalization:", t, s, l);
 }
 
 Ref<NSArray> NSBundle::PreferredLocalizations() {
@@ -242,11 +221,8 @@ Ref<NSURL> NSBundle::URLForResource(const String& name, const String& extension,
 
 Ref<NSArray> NSBundle::URLsForResources(const Ref<NSString>& extension, const Ref<NSString>& subpath,
                                         const Ref<NSString>& localization) {
-  Ref<NSArray> result = Blank<NSArray>();
-  id self = Operator_Convert();
   id e = extension->Operator_Convert(), s = subpath->Operator_Convert(), l = localization->Operator_Convert();
-  result->Constructor(Send<id>(self, "URLsForResourcesWithExtension:subdirectory:localization:", e, s, l), false);
-  return result;
+  return MadeFirst<NSArray>(Operator_Convert(), "URLsForResourcesWithExtension:subdirectory:localization:", e, s, l);
 }
 
 Ref<NSArray> NSBundle::URLsForResources(const String& extension, const String& subpath) {
