@@ -8,6 +8,7 @@
 #define _GNU_SOURCE 1 /* statx */
 #import <Foundation/Foundation.h>
 #include "platform/objc/GNUstepSymbols.h"
+#include "platform/objc/ReplaceMethod.h"
 
 #include <elf.h>
 #include <errno.h>
@@ -938,13 +939,7 @@ static void Add(Class cls, const char* name, IMP imp, const char* types) {
 /* Replaces a method GNUstep has, with GNUstep's own type string; answers
    the method it had. */
 static IMP Replace(Class cls, const char* name, IMP imp, BOOL classMethod) {
-  SEL sel = sel_registerName(name);
-  Method m = classMethod ? class_getClassMethod(cls, sel) : class_getInstanceMethod(cls, sel);
-  Class target = classMethod ? object_getClass((id)cls) : cls;
-  if (m == NULL) return NULL;
-  IMP old = method_getImplementation(m);
-  class_replaceMethod(target, sel, imp, method_getTypeEncoding(m));
-  return old;
+  return ReplaceMethod(classMethod ? object_getClass((id)cls) : cls, sel_registerName(name), imp, NULL);
 }
 
 static void InstallFileServices(void) {

@@ -4,6 +4,7 @@
    ICU buffer is sized from ICU's own answer. */
 #import <Foundation/Foundation.h>
 #include "platform/objc/GNUstepSymbols.h"
+#include "platform/objc/ReplaceMethod.h"
 #include <objc/runtime.h>
 #include <pthread.h>
 #include <stdio.h>
@@ -504,45 +505,36 @@ static id CharacterSetWithContentsOfFile(id self, SEL _cmd, NSString* path) {
 
 /* ---- Installing ---- */
 
-/* Puts imp in place of the method cls has or inherits; answers the method it
-   stood in for (NULL when there was none). */
-static IMP Replace(Class cls, SEL selector, IMP imp, const char* types) {
-  Method m = class_getInstanceMethod(cls, selector);
-  IMP old = m ? method_getImplementation(m) : NULL;
-  class_replaceMethod(cls, selector, imp, m ? method_getTypeEncoding(m) : types);
-  return old;
-}
-
 static void InstallLocaleServices(void) {
   Class locale = [NSLocale class];
   Class localeMeta = object_getClass(locale);
-  Replace(localeMeta, @selector(canonicalLocaleIdentifierFromString:), (IMP)CanonicalLocaleIdentifierFromString,
-          "@@:@");
-  gnustepComponentsFromLocaleIdentifier = Replace(localeMeta, @selector(componentsFromLocaleIdentifier:),
-                                                  (IMP)ComponentsFromLocaleIdentifier, "@@:@");
+  ReplaceMethod(localeMeta, @selector(canonicalLocaleIdentifierFromString:),
+                (IMP)CanonicalLocaleIdentifierFromString, "@@:@");
+  gnustepComponentsFromLocaleIdentifier = ReplaceMethod(localeMeta, @selector(componentsFromLocaleIdentifier:),
+                                                        (IMP)ComponentsFromLocaleIdentifier, "@@:@");
   gnustepInitWithLocaleIdentifier =
-      Replace(locale, @selector(initWithLocaleIdentifier:), (IMP)InitWithLocaleIdentifier, "@@:@");
-  gnustepObjectForKey = Replace(locale, @selector(objectForKey:), (IMP)LocaleObjectForKey, "@@:@");
-  Replace(locale, @selector(displayNameForKey:value:), (IMP)DisplayNameForKeyValue, "@@:@@");
+      ReplaceMethod(locale, @selector(initWithLocaleIdentifier:), (IMP)InitWithLocaleIdentifier, "@@:@");
+  gnustepObjectForKey = ReplaceMethod(locale, @selector(objectForKey:), (IMP)LocaleObjectForKey, "@@:@");
+  ReplaceMethod(locale, @selector(displayNameForKey:value:), (IMP)DisplayNameForKeyValue, "@@:@@");
 
   Class zone = [NSTimeZone class];
   Class zoneMeta = object_getClass(zone);
   gnustepAbbreviationDictionary =
-      Replace(zoneMeta, @selector(abbreviationDictionary), (IMP)AbbreviationDictionary, "@@:");
-  Replace(zoneMeta, @selector(setAbbreviationDictionary:), (IMP)SetAbbreviationDictionary, "v@:@");
-  Replace(zoneMeta, @selector(timeZoneWithAbbreviation:), (IMP)TimeZoneWithAbbreviation, "@@:@");
-  Replace(zoneMeta, @selector(timeZoneDataVersion), (IMP)TimeZoneDataVersion, "@@:");
-  gnustepSystemTimeZone = Replace(zoneMeta, @selector(systemTimeZone), (IMP)SystemTimeZone, "@@:");
+      ReplaceMethod(zoneMeta, @selector(abbreviationDictionary), (IMP)AbbreviationDictionary, "@@:");
+  ReplaceMethod(zoneMeta, @selector(setAbbreviationDictionary:), (IMP)SetAbbreviationDictionary, "v@:@");
+  ReplaceMethod(zoneMeta, @selector(timeZoneWithAbbreviation:), (IMP)TimeZoneWithAbbreviation, "@@:@");
+  ReplaceMethod(zoneMeta, @selector(timeZoneDataVersion), (IMP)TimeZoneDataVersion, "@@:");
+  gnustepSystemTimeZone = ReplaceMethod(zoneMeta, @selector(systemTimeZone), (IMP)SystemTimeZone, "@@:");
   gnustepLocalizedNameLocale =
-      Replace(zone, @selector(localizedName:locale:), (IMP)LocalizedNameLocale, "@@:q@");
+      ReplaceMethod(zone, @selector(localizedName:locale:), (IMP)LocalizedNameLocale, "@@:q@");
   FollowTZ(zone);
 
   Class set = [NSCharacterSet class];
   Class setMeta = object_getClass(set);
-  gnustepCharactersInString = Replace(setMeta, @selector(characterSetWithCharactersInString:),
-                                      (IMP)CharacterSetWithCharactersInString, "@@:@");
-  gnustepCharactersFromFile = Replace(setMeta, @selector(characterSetWithContentsOfFile:),
-                                      (IMP)CharacterSetWithContentsOfFile, "@@:@");
+  gnustepCharactersInString = ReplaceMethod(setMeta, @selector(characterSetWithCharactersInString:),
+                                            (IMP)CharacterSetWithCharactersInString, "@@:@");
+  gnustepCharactersFromFile = ReplaceMethod(setMeta, @selector(characterSetWithContentsOfFile:),
+                                            (IMP)CharacterSetWithContentsOfFile, "@@:@");
 }
 
 void lumetra_install_locale_services(void) {

@@ -4,6 +4,7 @@
    structure, read through the box's own getter. */
 #import <Foundation/Foundation.h>
 #include "platform/objc/GNUstepSymbols.h"
+#include "platform/objc/ReplaceMethod.h"
 #include <objc/runtime.h>
 #include <pthread.h>
 #include <string.h>
@@ -51,10 +52,7 @@ static void ReplaceGetValue(const char *className, IMP imp)
     {
       return;
     }
-  SEL sel = @selector(getValue:);
-  Method method = class_getInstanceMethod(cls, sel);
-  const char *types = method != NULL ? method_getTypeEncoding(method) : "v@:^v";
-  class_replaceMethod(cls, sel, imp, types);
+  ReplaceMethod(cls, @selector(getValue:), imp, "v@:^v");
 }
 
 static void InstallOnce(void)
