@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/RefusedPort.h"
 #include "app/GameWindow.h"
 #include "app/MainMenuBar.h"
 #include "app/NetworkErrorWindow.h"
@@ -207,7 +208,7 @@ TEST_F(ContentWindow, NavigationInsideThePageBecomesTheCurrentURL) {
 }
 
 TEST_F(ContentWindow, FailedLoadOpensASheetWhoseTryAgainLoadsTheCurrentURL) {
-  std::string refused = "http://127.0.0.1:" + std::to_string(PageServer::RefusedPort()) + "/";
+  std::string refused = "http://127.0.0.1:" + std::to_string(testnet::RefusedPort()) + "/";
   auto window = Open(refused);
   ASSERT_TRUE(WaitUntil([] { return OpenSheets().size() == 1; }));
   auto sheet = OpenSheets().front();

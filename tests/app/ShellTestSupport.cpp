@@ -105,14 +105,6 @@ int PageServer::Hits(const std::string& path) const {
   return it == hits_.end() ? 0 : it->second;
 }
 
-uint16_t PageServer::RefusedPort() {
-  QTcpServer probe;
-  probe.listen(QHostAddress::LocalHost, 0);
-  uint16_t port = probe.serverPort();
-  probe.close();
-  return port;
-}
-
 // ---- ShellTest
 
 void ShellTest::SetUp() {

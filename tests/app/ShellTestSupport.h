@@ -38,8 +38,6 @@ class PageServer : public QObject {
   PageServer();
   std::string URL(const std::string& path) const;
   int Hits(const std::string& path) const;
-  // A loopback port on which nothing listens.
-  static uint16_t RefusedPort();
 
  private:
   void Answer(QTcpSocket* socket, const QByteArray& path);

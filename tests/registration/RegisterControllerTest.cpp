@@ -9,6 +9,7 @@
 #include <fstream>
 #include <memory>
 
+#include "tests/support/RefusedPort.h"
 #include "FakeService.h"
 #include "app/QLXEntryPoint.h"
 #include "platform/core/DebugLog.h"
@@ -225,10 +226,7 @@ TEST_P(RegistrationTable, Outcome) {
   service->Enqueue(c.reply);
   std::string base = service->BaseURL();
   if (c.setup == Setup::Refused) {
-    // A port that was just free and now has no listener.
-    QTcpServer probe;
-    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
-    base = "https://127.0.0.1:" + std::to_string(probe.serverPort());
+    base = "https://127.0.0.1:" + std::to_string(testnet::RefusedPort());
   }
   if (c.setup == Setup::StoreFails) std::ofstream(home_ / "com.quorv.lumetra") << "not a folder";
   if (c.setup == Setup::ShortTimeout) HTTPSocket::SetTimeoutForTesting(300ms);

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include "tests/support/RefusedPort.h"
 #include "app/App.h"
 #include "app/GameWindow.h"
 #include "app/MainMenuBar.h"
@@ -357,7 +358,7 @@ TEST_F(WizardTest, CodeRoadNetworkFailuresShowTheClientsMessage) {
     std::string base;
     const char* message;
   } cases[] = {
-      {"refused", "https://127.0.0.1:" + std::to_string(PageServer::RefusedPort()), "The server refused the connection."},
+      {"refused", "https://127.0.0.1:" + std::to_string(testnet::RefusedPort()), "The server refused the connection."},
       {"untrusted", untrusted.BaseURL(), "A secure connection to the server could not be made."},
       {"hang", service->BaseURL(), "The server did not answer."},
   };
@@ -562,7 +563,7 @@ TEST_F(PodsAnswers, EachAnswerLeadsToItsPageOrSheet) {
 }
 
 TEST_F(PodsAnswers, ARefusedConnectionShowsTheClientsMessageAndLogsNothing) {
-  RegistrationService::SetBaseURLForTesting("https://127.0.0.1:" + std::to_string(PageServer::RefusedPort()));
+  RegistrationService::SetBaseURLForTesting("https://127.0.0.1:" + std::to_string(testnet::RefusedPort()));
   PodsOutcome o = Run({});
   EXPECT_TRUE(o.log.empty());
   EXPECT_EQ(o.sheet, "message");

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/RefusedPort.h"
 #include "FakeService.h"
 #include "app/App.h"
 #include "platform/framework/Application.h"
@@ -248,7 +249,9 @@ class CheckForUpdates : public ShellTest {
   void Check(bool fetches = true) {
     ASSERT_TRUE(Alerts().empty());
     EXPECT_TRUE(App::Instance()->HandleMenuItem("EditCheckForUpdates"));
-    if (fetches) EXPECT_TRUE(Alerts().empty());
+    if (fetches) {
+      EXPECT_TRUE(Alerts().empty());
+    }
   }
   QMessageBox* WaitForAlert() {
     WaitUntil([] { return !Alerts().empty(); });
@@ -362,7 +365,7 @@ TEST_F(CheckForUpdates, FailuresOfTheConnectionGiveTheClientsMessage) {
   } cases[] = {
       {"an untrusted certificate", untrusted.BaseURL() + kFeedPath, insecure, 60000},
       {"a certificate for another name", as_localhost + kFeedPath, insecure, 60000},
-      {"nothing listening", "https://127.0.0.1:" + std::to_string(PageServer::RefusedPort()) + kFeedPath,
+      {"nothing listening", "https://127.0.0.1:" + std::to_string(testnet::RefusedPort()) + kFeedPath,
        kFailed + "The server refused the connection.", 60000},
       {"no answer in time", silent.BaseURL() + kFeedPath, kFailed + "The server did not answer.", 500},
   };

@@ -108,7 +108,9 @@ TEST_F(UpdateModule, PropertiesReachTheSharedUpdater) {
     SCOPED_TRACE(c.set);
     EXPECT_NO_THROW(updater->SetFeedURL(c.set));
     EXPECT_EQ(std::string(updater->FeedURL()), c.read);
-    if (c.read.empty()) EXPECT_EQ(Send<id>(shared, "feedURL"), nullptr);
+    if (c.read.empty()) {
+      EXPECT_EQ(Send<id>(shared, "feedURL"), nullptr);
+    }
   }
 
   // The module property hands the URL to the same updater.

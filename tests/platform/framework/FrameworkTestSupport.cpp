@@ -26,14 +26,6 @@ std::vector<std::string> PageServer::Cookies(const std::string& path) const {
   return found;
 }
 
-int PageServer::RefusedPort() {
-  QTcpServer probe;
-  probe.listen(QHostAddress::LocalHost, 0);
-  int port = probe.serverPort();
-  probe.close();
-  return port;
-}
-
 namespace {
 
 QByteArray Response(int status, const QByteArray& body, const char* reason) {

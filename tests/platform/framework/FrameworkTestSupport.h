@@ -27,8 +27,6 @@ class PageServer {
   // The Cookie headers of the requests for one path (the engine also asks
   // for "/favicon.ico" on its own, with the same cookies).
   std::vector<std::string> Cookies(const std::string& path) const;
-  // A port on which nothing listens.
-  static int RefusedPort();
 
  private:
   void Serve(QTcpSocket* socket);

@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "tests/support/RefusedPort.h"
 #include "FrameworkTestSupport.h"
 #include "platform/framework/Window.h"
 
@@ -130,7 +131,7 @@ TEST_F(HTMLViewerTest, PagesLoadWithEventsAndHTTPErrorsShowAsSent) {
 }
 
 TEST_F(HTMLViewerTest, NetworkFailuresRaiseErrorAndOtherURLsAreRefused) {
-  std::string refused = "http://127.0.0.1:" + std::to_string(PageServer::RefusedPort()) + "/";
+  std::string refused = "http://127.0.0.1:" + std::to_string(testnet::RefusedPort()) + "/";
   w->Web()->LoadURL(refused);
   ASSERT_TRUE(WaitFor([&] { return w->Count("error") == 1; }));
   EXPECT_EQ(w->Count("complete"), 0u);

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/RefusedPort.h"
 #include "FakeService.h"
 #include "platform/framework/net/HTTPSocket.h"
 #include "platform/framework/net/URL.h"
@@ -252,10 +253,7 @@ TEST(HTTPSocket, BrokenAnswersSaySo) {
 
 // The proxy is named only when there is one.
 TEST(HTTPSocket, ProxyFailureOnlyWithAProxy) {
-  QTcpServer probe;  // a port that was just free and now has no listener
-  ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
-  quint16 port = probe.serverPort();
-  probe.close();
+  quint16 port = testnet::RefusedPort();
   QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, "127.0.0.1", port));
   HTTPSocket socket;
   Delivered d = SendAndWait(socket, "https://lumetra.invalid/x");
