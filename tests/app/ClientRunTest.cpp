@@ -168,6 +168,10 @@ class X11Client : public Client {
     }
     return names;
   }
+  size_t VisibleWindows() {
+    std::string ids = Tool("xdotool", {"search", "--onlyvisible", "--name", ".*"});
+    return std::count(ids.begin(), ids.end(), '\n');
+  }
   bool Shows(const std::string& name) {
     auto names = WindowNames();
     return std::find(names.begin(), names.end(), name) != names.end();
@@ -194,8 +198,16 @@ TEST_F(X11Client, TheApplicationMenuOfTheWindowUnderTheErrorSheetQuits) {
       return at == std::string::npos ? 0 : std::stoi(shell.substr(at + key.size() + 1));
     };
     int x = value("X") + 20, y = value("Y") + 8;
-    Tool("xdotool", {"mousemove", QString::number(x), QString::number(y), "click", "1"});
-    Spin(500);
+    // The keys go to the menu only once it shows (its own window); a busy
+    // machine can take a while, and can lose a click.
+    size_t before = VisibleWindows();
+    bool open = false;
+    for (int attempt = 0; attempt < 3 && !open; ++attempt) {
+      Tool("xdotool", {"mousemove", QString::number(x), QString::number(y), "click", "1"});
+      open = WaitUntil([&] { return VisibleWindows() > before; }, 5000);
+    }
+    ASSERT_TRUE(open) << "the application menu did not open";
+    Spin(200);
     Tool("xdotool", {"key", "Down", "Down", "Down", "Return"});
   });
   EXPECT_EQ(run.status, QProcess::NormalExit) << run.err;
