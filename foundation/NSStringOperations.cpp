@@ -47,11 +47,7 @@ Ref<NSString> NSString::AbbreviatedPath() {
 }
 
 Ref<NSString> NSString::AppendPathComponent(const Ref<NSString>& component) {
-  Ref<NSString> result = Blank<NSString>();
-  id self = Operator_Convert();
-  id piece = component->Operator_Convert();
-  result->Constructor(Send<id>(self, "stringByAppendingPathComponent:", piece), false);
-  return result;
+  return MadeFirst<NSString>(Operator_Convert(), "stringByAppendingPathComponent:", component->Operator_Convert());
 }
 
 Ref<NSString> NSString::AppendPathExtension(const Ref<NSString>& extension) {
@@ -172,27 +168,15 @@ Ref<NSString> NSString::ReplaceAll(const Ref<NSString>& target, const Ref<NSStri
 }
 
 Ref<NSArray> NSString::Split(const Ref<NSCharacterSet>& set) {
-  Ref<NSArray> result = Blank<NSArray>();
-  id self = Operator_Convert();
-  id characters = set->Operator_Convert();
-  result->Constructor(Send<id>(self, "componentsSeparatedByCharactersInSet:", characters), false);
-  return result;
+  return MadeFirst<NSArray>(Operator_Convert(), "componentsSeparatedByCharactersInSet:", set->Operator_Convert());
 }
 
 Ref<NSArray> NSString::Split(const Ref<NSString>& separator) {
-  Ref<NSArray> result = Blank<NSArray>();
-  id self = Operator_Convert();
-  id between = separator->Operator_Convert();
-  result->Constructor(Send<id>(self, "componentsSeparatedByString:", between), false);
-  return result;
+  return MadeFirst<NSArray>(Operator_Convert(), "componentsSeparatedByString:", separator->Operator_Convert());
 }
 
 Ref<NSString> NSString::Trim(const Ref<NSCharacterSet>& set) {
-  Ref<NSString> result = Blank<NSString>();
-  id self = Operator_Convert();
-  id characters = set->Operator_Convert();
-  result->Constructor(Send<id>(self, "stringByTrimmingCharactersInSet:", characters), false);
-  return result;
+  return MadeFirst<NSString>(Operator_Convert(), "stringByTrimmingCharactersInSet:", set->Operator_Convert());
 }
 
 Ref<NSString> NSString::Operator_Add(const Ref<NSString>& other) {
