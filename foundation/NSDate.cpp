@@ -106,8 +106,7 @@ Ref<NSDate> NSDate::later(const Ref<NSDate>& other) {
 }
 
 NSDate::operator Date() {
-  Date result;
-  result.SetSQLDateTime("1970-01-01 00:00:00");
+  Date result = Epoch();
   const double epoch = result.TotalSeconds();
   const double seconds = TimeIntervalSince1970();
   // The wall clock of the instant at the offset in force then: start from
