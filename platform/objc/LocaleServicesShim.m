@@ -454,9 +454,20 @@ static void FollowTZ(Class zones) {
 
 static IMP gnustepCharactersInString;
 
-/* Each code point of the text, a surrogate pair as one and a lone surrogate
-   as itself. The set is made from a zero-filled bitmap: a mutable set that
-   grows past the BMP leaves the new plane's bytes uninitialised. */
+/* The code point at units[*i], a surrogate pair as one (*i is then left on
+   its second half) and a lone surrogate as itself. */
+static NSUInteger CodePointAt(const unichar* units, NSUInteger n, NSUInteger* i) {
+  NSUInteger c = units[*i];
+  if (c >= 0xD800 && c <= 0xDBFF && *i + 1 < n && units[*i + 1] >= 0xDC00 && units[*i + 1] <= 0xDFFF) {
+    c = 0x10000 + ((c - 0xD800) << 10) + (units[*i + 1] - 0xDC00);
+    (*i)++;
+  }
+  return c;
+}
+
+/* Each code point of the text. The set is made from a zero-filled bitmap: a
+   mutable set that grows past the BMP leaves the new plane's bytes
+   uninitialised. */
 static id CharacterSetWithCharactersInString(id self, SEL _cmd, NSString* text) {
   if (text == nil) return ((id (*)(id, SEL, id))gnustepCharactersInString)(self, _cmd, text);
   NSUInteger n = [text length];
@@ -465,21 +476,14 @@ static id CharacterSetWithCharactersInString(id self, SEL _cmd, NSString* text) 
   [text getCharacters:units range:NSMakeRange(0, n)];
   NSUInteger highest = 0;
   for (NSUInteger i = 0; i < n; i++) {
-    if (units[i] >= 0xD800 && units[i] <= 0xDBFF && i + 1 < n && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
-      NSUInteger c = 0x10000 + (((NSUInteger)units[i] - 0xD800) << 10) + (units[i + 1] - 0xDC00);
-      if (c > highest) highest = c;
-      i++;
-    }
+    NSUInteger c = CodePointAt(units, n, &i);
+    if (c > highest) highest = c;
   }
   NSUInteger planeBytes = 0x10000 / 8;
   NSMutableData* bitmap = [[NSMutableData alloc] initWithLength:((highest >> 16) + 1) * planeBytes];
   unsigned char* bits = [bitmap mutableBytes];
   for (NSUInteger i = 0; i < n; i++) {
-    NSUInteger c = units[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (units[i + 1] - 0xDC00);
-      i++;
-    }
+    NSUInteger c = CodePointAt(units, n, &i);
     bits[c >> 3] |= (unsigned char)(1u << (c & 7));
   }
   free(units);
