@@ -107,6 +107,23 @@ static int LStat(NSString* path, struct stat* st) {
   return lstat(p, st);
 }
 
+/* Opens a regular file to read, never anything else (a device may act on
+   open): examined first, then opened non-blocking and examined again, so
+   that a FIFO put in its place cannot hang. The descriptor, with the file in
+   *st; -1 with errno set when it cannot be examined or opened; -2 when it is
+   no regular file. */
+static int OpenRegular(const char* p, struct stat* st) {
+  if (stat(p, st) != 0) return -1;
+  if (!S_ISREG(st->st_mode)) return -2;
+  int fd = open(p, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return -1;
+  if (fstat(fd, st) != 0 || !S_ISREG(st->st_mode)) {
+    close(fd);
+    return -2;
+  }
+  return fd;
+}
+
 static NSDate* DateOf(struct timespec t) {
   return [NSDate dateWithTimeIntervalSince1970:(double)t.tv_sec + (double)t.tv_nsec / 1e9];
 }
@@ -508,27 +525,15 @@ static NSData* URL_bookmarkDataWithContentsOfURL(id self, SEL _cmd, NSURL* url, 
     Fail(error, kFileReadNoSuchFile, path, ENOENT);
     return nil;
   }
-  /* Only regular files are opened (a device may act on open); non-blocking
-     and checked again once open, so that a FIFO put in its place cannot hang. */
   struct stat st;
-  if (stat(p, &st) != 0) {
-    int err = errno;
-    Fail(error, ReadErrorCode(err), path, err);
-    return nil;
-  }
-  if (!S_ISREG(st.st_mode)) {
+  int fd = OpenRegular(p, &st);
+  if (fd == -2) {
     Fail(error, kFileReadCorruptFile, path, 0);
     return nil;
   }
-  int fd = open(p, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) {
     int err = errno;
     Fail(error, ReadErrorCode(err), path, err);
-    return nil;
-  }
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    close(fd);
-    Fail(error, kFileReadCorruptFile, path, 0);
     return nil;
   }
   if ((unsigned long long)st.st_size > kBookmarkLimit) {
@@ -646,13 +651,8 @@ static ExecutableHeader ReadHeader(NSString* path) {
   const char* p = SystemPath(path);
   if (p == NULL) return h;
   struct stat st;
-  if (stat(p, &st) != 0 || !S_ISREG(st.st_mode)) return h;
-  int fd = open(p, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  int fd = OpenRegular(p, &st);
   if (fd < 0) return h;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    close(fd);
-    return h;
-  }
   h.found = 1;
   unsigned char bytes[20];
   ssize_t n = read(fd, bytes, sizeof bytes);

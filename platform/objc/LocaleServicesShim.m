@@ -25,35 +25,45 @@ enum { kGNUstepLocaleBuffer = 157 };
 
 /* ---- ICU calls with buffers sized by ICU ---- */
 
-typedef int32_t (*CharsCall)(const void* ctx, char* out, int32_t capacity, UErrorCode* status);
-typedef int32_t (*UCharsCall)(const void* ctx, UChar* out, int32_t capacity, UErrorCode* status);
+/* An adapter passes its arguments in ctx and writes at most capacity units
+   (char or UChar) to out, as the ICU call it wraps does. */
+typedef int32_t (*ICUCall)(const void* ctx, void* out, int32_t capacity, UErrorCode* status);
 
 static BOOL NeedsMore(UErrorCode status) {
   return status == U_BUFFER_OVERFLOW_ERROR || status == U_STRING_NOT_TERMINATED_WARNING;
 }
 
-/* The answer as a new malloc'd, terminated text, or NULL when ICU fails. */
-static char* CallChars(CharsCall call, const void* ctx) {
+/* The answer in a malloc'd buffer of units of `unit` bytes, with room for
+   one more after its *length units; NULL when ICU fails. */
+static void* CallSized(ICUCall call, const void* ctx, size_t unit, int32_t* length) {
   int32_t capacity = 64;
   for (int attempt = 0; attempt < 4; attempt++) {
-    char* out = malloc((size_t)capacity);
+    void* out = malloc(unit * (size_t)capacity);
     if (out == NULL) return NULL;
     UErrorCode status = U_ZERO_ERROR;
-    int32_t length = call(ctx, out, capacity, &status);
-    if (NeedsMore(status) || (U_SUCCESS(status) && length >= capacity)) {
+    int32_t n = call(ctx, out, capacity, &status);
+    if (NeedsMore(status) || (U_SUCCESS(status) && n >= capacity)) {
       free(out);
-      if (length < capacity) return NULL;
-      capacity = length + 1;
+      if (n < capacity) return NULL;
+      capacity = n + 1;
       continue;
     }
-    if (U_FAILURE(status) || length < 0) {
+    if (U_FAILURE(status) || n < 0) {
       free(out);
       return NULL;
     }
-    out[length] = '\0';
+    *length = n;
     return out;
   }
   return NULL;
+}
+
+/* The answer as a new malloc'd, terminated text, or NULL when ICU fails. */
+static char* CallChars(ICUCall call, const void* ctx) {
+  int32_t length = 0;
+  char* out = CallSized(call, ctx, 1, &length);
+  if (out != NULL) out[length] = '\0';
+  return out;
 }
 
 static NSString* StringFromChars(char* chars) {
@@ -63,28 +73,13 @@ static NSString* StringFromChars(char* chars) {
   return [s autorelease];
 }
 
-static NSString* CallUChars(UCharsCall call, const void* ctx) {
-  int32_t capacity = 64;
-  for (int attempt = 0; attempt < 4; attempt++) {
-    UChar* out = malloc(sizeof(UChar) * (size_t)capacity);
-    if (out == NULL) return nil;
-    UErrorCode status = U_ZERO_ERROR;
-    int32_t length = call(ctx, out, capacity, &status);
-    if (NeedsMore(status) || (U_SUCCESS(status) && length >= capacity)) {
-      free(out);
-      if (length < capacity) return nil;
-      capacity = length + 1;
-      continue;
-    }
-    if (U_FAILURE(status) || length < 0) {
-      free(out);
-      return nil;
-    }
-    NSString* s = [[NSString alloc] initWithCharacters:out length:(NSUInteger)length];
-    free(out);
-    return [s autorelease];
-  }
-  return nil;
+static NSString* CallUChars(ICUCall call, const void* ctx) {
+  int32_t length = 0;
+  UChar* out = CallSized(call, ctx, sizeof(UChar), &length);
+  if (out == NULL) return nil;
+  NSString* s = [[NSString alloc] initWithCharacters:out length:(NSUInteger)length];
+  free(out);
+  return [s autorelease];
 }
 
 /* A NUL-terminated UTF-16 copy of a string, malloc'd. */
@@ -107,50 +102,50 @@ struct LocaleArg {
   int32_t* parsed;
 };
 
-static int32_t ForLanguageTag(const void* c, char* out, int32_t cap, UErrorCode* st) {
+static int32_t ForLanguageTag(const void* c, void* out, int32_t cap, UErrorCode* st) {
   const struct LocaleArg* a = c;
   return uloc_forLanguageTag(a->locale, out, cap, a->parsed, st);
 }
-static int32_t Canonicalize(const void* c, char* out, int32_t cap, UErrorCode* st) {
+static int32_t Canonicalize(const void* c, void* out, int32_t cap, UErrorCode* st) {
   return uloc_canonicalize(((const struct LocaleArg*)c)->locale, out, cap, st);
 }
-static int32_t GetLanguage(const void* c, char* out, int32_t cap, UErrorCode* st) {
+static int32_t GetLanguage(const void* c, void* out, int32_t cap, UErrorCode* st) {
   return uloc_getLanguage(((const struct LocaleArg*)c)->locale, out, cap, st);
 }
-static int32_t GetCountry(const void* c, char* out, int32_t cap, UErrorCode* st) {
+static int32_t GetCountry(const void* c, void* out, int32_t cap, UErrorCode* st) {
   return uloc_getCountry(((const struct LocaleArg*)c)->locale, out, cap, st);
 }
-static int32_t GetScript(const void* c, char* out, int32_t cap, UErrorCode* st) {
+static int32_t GetScript(const void* c, void* out, int32_t cap, UErrorCode* st) {
   return uloc_getScript(((const struct LocaleArg*)c)->locale, out, cap, st);
 }
-static int32_t GetVariant(const void* c, char* out, int32_t cap, UErrorCode* st) {
+static int32_t GetVariant(const void* c, void* out, int32_t cap, UErrorCode* st) {
   return uloc_getVariant(((const struct LocaleArg*)c)->locale, out, cap, st);
 }
-static int32_t GetKeywordValue(const void* c, char* out, int32_t cap, UErrorCode* st) {
+static int32_t GetKeywordValue(const void* c, void* out, int32_t cap, UErrorCode* st) {
   const struct LocaleArg* a = c;
   return uloc_getKeywordValue(a->locale, a->keyword, out, cap, st);
 }
-static int32_t DisplayName(const void* c, UChar* out, int32_t cap, UErrorCode* st) {
+static int32_t DisplayName(const void* c, void* out, int32_t cap, UErrorCode* st) {
   const struct LocaleArg* a = c;
   return uloc_getDisplayName(a->locale, a->display, out, cap, st);
 }
-static int32_t DisplayLanguage(const void* c, UChar* out, int32_t cap, UErrorCode* st) {
+static int32_t DisplayLanguage(const void* c, void* out, int32_t cap, UErrorCode* st) {
   const struct LocaleArg* a = c;
   return uloc_getDisplayLanguage(a->locale, a->display, out, cap, st);
 }
-static int32_t DisplayCountry(const void* c, UChar* out, int32_t cap, UErrorCode* st) {
+static int32_t DisplayCountry(const void* c, void* out, int32_t cap, UErrorCode* st) {
   const struct LocaleArg* a = c;
   return uloc_getDisplayCountry(a->locale, a->display, out, cap, st);
 }
-static int32_t DisplayScript(const void* c, UChar* out, int32_t cap, UErrorCode* st) {
+static int32_t DisplayScript(const void* c, void* out, int32_t cap, UErrorCode* st) {
   const struct LocaleArg* a = c;
   return uloc_getDisplayScript(a->locale, a->display, out, cap, st);
 }
-static int32_t DisplayVariant(const void* c, UChar* out, int32_t cap, UErrorCode* st) {
+static int32_t DisplayVariant(const void* c, void* out, int32_t cap, UErrorCode* st) {
   const struct LocaleArg* a = c;
   return uloc_getDisplayVariant(a->locale, a->display, out, cap, st);
 }
-static int32_t DisplayKeywordValue(const void* c, UChar* out, int32_t cap, UErrorCode* st) {
+static int32_t DisplayKeywordValue(const void* c, void* out, int32_t cap, UErrorCode* st) {
   const struct LocaleArg* a = c;
   return uloc_getDisplayKeywordValue(a->locale, a->keyword, a->display, out, cap, st);
 }
@@ -230,7 +225,7 @@ static NSString* CurrencyName(NSString* code, const char* display, UCurrNameStyl
   return [[[NSString alloc] initWithCharacters:name length:(NSUInteger)length] autorelease];
 }
 
-static NSString* DisplayWithPrefix(UCharsCall call, const char* prefix, NSString* value, const char* display,
+static NSString* DisplayWithPrefix(ICUCall call, const char* prefix, NSString* value, const char* display,
                                    const char* keyword) {
   NSString* full = [NSString stringWithFormat:@"%s%@", prefix, value];
   struct LocaleArg arg = {[full UTF8String], display, keyword, NULL};
@@ -259,7 +254,7 @@ static id DisplayNameForKeyValue(id self, SEL _cmd, id key, id value) {
   return nil;
 }
 
-static void AddComponent(NSMutableDictionary* d, NSString* key, CharsCall call, const struct LocaleArg* arg) {
+static void AddComponent(NSMutableDictionary* d, NSString* key, ICUCall call, const struct LocaleArg* arg) {
   NSString* value = StringFromChars(CallChars(call, arg));
   if ([value length] > 0) [d setObject:value forKey:key];
 }
@@ -407,7 +402,7 @@ struct GenericName {
   const char* locale;
 };
 
-static int32_t FormatGenericName(const void* c, UChar* out, int32_t cap, UErrorCode* st) {
+static int32_t FormatGenericName(const void* c, void* out, int32_t cap, UErrorCode* st) {
   const struct GenericName* g = c;
   UDateFormat* format =
       udat_open(UDAT_PATTERN, UDAT_PATTERN, g->locale, g->zone, g->zoneLength, g->pattern, g->patternLength, st);
@@ -459,9 +454,20 @@ static void FollowTZ(Class zones) {
 
 static IMP gnustepCharactersInString;
 
-/* Each code point of the text, a surrogate pair as one and a lone surrogate
-   as itself. The set is made from a zero-filled bitmap: a mutable set that
-   grows past the BMP leaves the new plane's bytes uninitialised. */
+/* The code point at units[*i], a surrogate pair as one (*i is then left on
+   its second half) and a lone surrogate as itself. */
+static NSUInteger CodePointAt(const unichar* units, NSUInteger n, NSUInteger* i) {
+  NSUInteger c = units[*i];
+  if (c >= 0xD800 && c <= 0xDBFF && *i + 1 < n && units[*i + 1] >= 0xDC00 && units[*i + 1] <= 0xDFFF) {
+    c = 0x10000 + ((c - 0xD800) << 10) + (units[*i + 1] - 0xDC00);
+    (*i)++;
+  }
+  return c;
+}
+
+/* Each code point of the text. The set is made from a zero-filled bitmap: a
+   mutable set that grows past the BMP leaves the new plane's bytes
+   uninitialised. */
 static id CharacterSetWithCharactersInString(id self, SEL _cmd, NSString* text) {
   if (text == nil) return ((id (*)(id, SEL, id))gnustepCharactersInString)(self, _cmd, text);
   NSUInteger n = [text length];
@@ -470,21 +476,14 @@ static id CharacterSetWithCharactersInString(id self, SEL _cmd, NSString* text) 
   [text getCharacters:units range:NSMakeRange(0, n)];
   NSUInteger highest = 0;
   for (NSUInteger i = 0; i < n; i++) {
-    if (units[i] >= 0xD800 && units[i] <= 0xDBFF && i + 1 < n && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
-      NSUInteger c = 0x10000 + (((NSUInteger)units[i] - 0xD800) << 10) + (units[i + 1] - 0xDC00);
-      if (c > highest) highest = c;
-      i++;
-    }
+    NSUInteger c = CodePointAt(units, n, &i);
+    if (c > highest) highest = c;
   }
   NSUInteger planeBytes = 0x10000 / 8;
   NSMutableData* bitmap = [[NSMutableData alloc] initWithLength:((highest >> 16) + 1) * planeBytes];
   unsigned char* bits = [bitmap mutableBytes];
   for (NSUInteger i = 0; i < n; i++) {
-    NSUInteger c = units[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (units[i + 1] - 0xDC00);
-      i++;
-    }
+    NSUInteger c = CodePointAt(units, n, &i);
     bits[c >> 3] |= (unsigned char)(1u << (c & 7));
   }
   free(units);

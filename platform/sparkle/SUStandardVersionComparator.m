@@ -105,22 +105,17 @@ static SUStandardVersionComparator *defaultComparator = nil;
   for (;;)
     {
       VersionPart partA, partB;
+      const char *restA = a;
+      const char *restB = b;
       BOOL hasA = NextPart(&a, &partA);
       BOOL hasB = NextPart(&b, &partB);
       if (!hasA && !hasB)
         return NSOrderedSame;
+      /* One side ran out: the other is higher or lower by what is left. */
       if (!hasA)
-        {
-          /* A ran out: B is higher by what is left of it, from partB on. */
-          NSComparisonResult rest = (partB.number && partB.length == 0)
-            ? CompareRest(b) : (partB.number ? NSOrderedDescending : NSOrderedAscending);
-          return (NSComparisonResult)(-(int)rest);
-        }
+        return (NSComparisonResult)(-(int)CompareRest(restB));
       if (!hasB)
-        {
-          return (partA.number && partA.length == 0)
-            ? CompareRest(a) : (partA.number ? NSOrderedDescending : NSOrderedAscending);
-        }
+        return CompareRest(restA);
       NSComparisonResult result = ComparePart(partA, partB);
       if (result != NSOrderedSame)
         return result;
