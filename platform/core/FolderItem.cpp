@@ -46,8 +46,7 @@ std::string PathOfFileURL(const std::string& url) {
   if (rest.compare(0, 2, "//") == 0) {
     size_t slash = rest.find('/', 2);
     std::string host = rest.substr(2, slash == std::string::npos ? std::string::npos : slash - 2);
-    if (!host.empty() && !StartsWithNoCase(host, "localhost")) return "";
-    if (!host.empty() && host.size() != 9) return "";
+    if (!host.empty() && (host.size() != 9 || !StartsWithNoCase(host, "localhost"))) return "";
     rest = slash == std::string::npos ? "" : rest.substr(slash);
   }
   std::string path;
@@ -66,25 +65,24 @@ std::string PathOfFileURL(const std::string& url) {
   return path;
 }
 
+// The native path a text of the given kind names.
+std::string PathOfKind(const std::string& path, int kind) {
+  if (kind == FolderItem::PathKindNative) return path;
+  if (kind != FolderItem::PathKindURL) throw UnsupportedFormatException("Unsupported path kind.");
+  // A relative FolderItem named after the text would point into the
+  // working folder.
+  std::string native = PathOfFileURL(path);
+  if (native.empty()) throw UnsupportedFormatException("The URL does not name a local file.");
+  return native;
+}
+
 }  // namespace
 
 FolderItem::FolderItem(std::string path) : path_(std::move(path)) {
   while (path_.size() > 1 && path_.back() == '/') path_.pop_back();
 }
 
-FolderItem::FolderItem(const std::string& path, int kind) {
-  if (kind == PathKindNative) {
-    path_ = path;
-  } else if (kind == PathKindURL) {
-    // A relative FolderItem named after the text would point into the
-    // working folder.
-    path_ = PathOfFileURL(path);
-    if (path_.empty()) throw UnsupportedFormatException("The URL does not name a local file.");
-  } else {
-    throw UnsupportedFormatException("Unsupported path kind.");
-  }
-  while (path_.size() > 1 && path_.back() == '/') path_.pop_back();
-}
+FolderItem::FolderItem(const std::string& path, int kind) : FolderItem(PathOfKind(path, kind)) {}
 
 std::string FolderItem::Name() const {
   auto slash = path_.rfind('/');
