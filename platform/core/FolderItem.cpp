@@ -16,6 +16,8 @@
 
 namespace {
 
+constexpr size_t kReadChunk = 1 << 16;  // what one read asks for
+
 [[noreturn]] void RaiseIO(const std::string& what, const std::string& path, int err) {
   throw IOException(what + " \"" + path + "\": " + std::strerror(err));
 }
@@ -137,9 +139,10 @@ std::unique_ptr<TextInputStream> TextInputStream::Open(const FolderItem& item) {
     RaiseIO("Cannot read", item.NativePath(), err);
   }
   auto stream = std::unique_ptr<TextInputStream>(new TextInputStream(fd));
-  // One allocation for a file read whole (a line without end), not a series.
+  // One allocation for a file read whole (a line without end), not a series;
+  // the room of one more read lets the last one find the end in place.
   if (S_ISREG(st.st_mode) && st.st_size > 0)
-    stream->buffer_.reserve(std::min<size_t>(static_cast<size_t>(st.st_size) + 1, size_t{256} << 20));
+    stream->buffer_.reserve(std::min<size_t>(static_cast<size_t>(st.st_size) + kReadChunk, size_t{256} << 20));
   return stream;
 }
 
@@ -153,11 +156,10 @@ bool TextInputStream::Fill() {
     buffer_.erase(0, pos_);
     pos_ = 0;
   }
-  constexpr size_t kChunk = 1 << 16;
   size_t had = buffer_.size();
-  buffer_.resize(had + kChunk);
+  buffer_.resize(had + kReadChunk);
   for (;;) {
-    ssize_t n = ::read(fd_, buffer_.data() + had, kChunk);
+    ssize_t n = ::read(fd_, buffer_.data() + had, kReadChunk);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       int err = errno;
