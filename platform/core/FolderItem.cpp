@@ -16,6 +16,8 @@
 
 namespace {
 
+constexpr size_t kReadChunk = 1 << 16;  // what one read asks for
+
 [[noreturn]] void RaiseIO(const std::string& what, const std::string& path, int err) {
   throw IOException(what + " \"" + path + "\": " + std::strerror(err));
 }
@@ -46,8 +48,7 @@ std::string PathOfFileURL(const std::string& url) {
   if (rest.compare(0, 2, "//") == 0) {
     size_t slash = rest.find('/', 2);
     std::string host = rest.substr(2, slash == std::string::npos ? std::string::npos : slash - 2);
-    if (!host.empty() && !StartsWithNoCase(host, "localhost")) return "";
-    if (!host.empty() && host.size() != 9) return "";
+    if (!host.empty() && (host.size() != 9 || !StartsWithNoCase(host, "localhost"))) return "";
     rest = slash == std::string::npos ? "" : rest.substr(slash);
   }
   std::string path;
@@ -66,25 +67,24 @@ std::string PathOfFileURL(const std::string& url) {
   return path;
 }
 
+// The native path a text of the given kind names.
+std::string PathOfKind(const std::string& path, int kind) {
+  if (kind == FolderItem::PathKindNative) return path;
+  if (kind != FolderItem::PathKindURL) throw UnsupportedFormatException("Unsupported path kind.");
+  // A relative FolderItem named after the text would point into the
+  // working folder.
+  std::string native = PathOfFileURL(path);
+  if (native.empty()) throw UnsupportedFormatException("The URL does not name a local file.");
+  return native;
+}
+
 }  // namespace
 
 FolderItem::FolderItem(std::string path) : path_(std::move(path)) {
   while (path_.size() > 1 && path_.back() == '/') path_.pop_back();
 }
 
-FolderItem::FolderItem(const std::string& path, int kind) {
-  if (kind == PathKindNative) {
-    path_ = path;
-  } else if (kind == PathKindURL) {
-    // A relative FolderItem named after the text would point into the
-    // working folder.
-    path_ = PathOfFileURL(path);
-    if (path_.empty()) throw UnsupportedFormatException("The URL does not name a local file.");
-  } else {
-    throw UnsupportedFormatException("Unsupported path kind.");
-  }
-  while (path_.size() > 1 && path_.back() == '/') path_.pop_back();
-}
+FolderItem::FolderItem(const std::string& path, int kind) : FolderItem(PathOfKind(path, kind)) {}
 
 std::string FolderItem::Name() const {
   auto slash = path_.rfind('/');
@@ -139,9 +139,10 @@ std::unique_ptr<TextInputStream> TextInputStream::Open(const FolderItem& item) {
     RaiseIO("Cannot read", item.NativePath(), err);
   }
   auto stream = std::unique_ptr<TextInputStream>(new TextInputStream(fd));
-  // One allocation for a file read whole (a line without end), not a series.
+  // One allocation for a file read whole (a line without end), not a series;
+  // the room of one more read lets the last one find the end in place.
   if (S_ISREG(st.st_mode) && st.st_size > 0)
-    stream->buffer_.reserve(std::min<size_t>(static_cast<size_t>(st.st_size) + 1, size_t{256} << 20));
+    stream->buffer_.reserve(std::min<size_t>(static_cast<size_t>(st.st_size) + kReadChunk, size_t{256} << 20));
   return stream;
 }
 
@@ -155,11 +156,10 @@ bool TextInputStream::Fill() {
     buffer_.erase(0, pos_);
     pos_ = 0;
   }
-  constexpr size_t kChunk = 1 << 16;
   size_t had = buffer_.size();
-  buffer_.resize(had + kChunk);
+  buffer_.resize(had + kReadChunk);
   for (;;) {
-    ssize_t n = ::read(fd_, buffer_.data() + had, kChunk);
+    ssize_t n = ::read(fd_, buffer_.data() + had, kReadChunk);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       int err = errno;

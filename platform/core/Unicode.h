@@ -1,4 +1,5 @@
-// Encoding one code point as UTF-8, shared by the text crossing and JSON.
+// Encoding one code point as UTF-8, shared by the text crossings (Foundation
+// strings and the messaging layer).
 #pragma once
 
 #include <string>

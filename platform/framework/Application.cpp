@@ -42,6 +42,12 @@ void HandleUnhandled(RuntimeException& e) {
 
 void InstallHandler() { SetUnhandledExceptionHandler(HandleUnhandled); }
 
+// A platform without a screen (tests, servers).
+bool Headless() {
+  return QGuiApplication::platformName() == QLatin1String("offscreen") ||
+         QGuiApplication::platformName() == QLatin1String("minimal");
+}
+
 // SIGTERM (a session ending, `kill`) and SIGINT (Ctrl+C in a terminal) are
 // the system asking the application to quit: the run ends as after Quit, so
 // windows and the web engine end in order. The handler only writes to a
@@ -111,9 +117,7 @@ void Initialise(int& argc, char** argv) {
     g_qt_app = std::make_unique<QApplication>(argc, argv);
     // Without a screen there is no OpenGL: the engine draws in software
     // instead of warning that its GL context failed.
-    if (QGuiApplication::platformName() == QLatin1String("offscreen") ||
-        QGuiApplication::platformName() == QLatin1String("minimal"))
-      QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    if (Headless()) QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     WatchQuitSignals();
   }
   // No display name: Qt would append it to every window title, and a
@@ -197,9 +201,7 @@ void DefaultUnhandledException(RuntimeException& e) {
   if (g_reporting) return;  // one box; the run is ending already
   // Nobody could answer a box on a platform without a screen: the run would
   // hang instead of ending.
-  bool headless = QGuiApplication::platformName() == QLatin1String("offscreen") ||
-                  QGuiApplication::platformName() == QLatin1String("minimal");
-  if (g_message_box && !headless && qobject_cast<QApplication*>(QCoreApplication::instance())) {
+  if (g_message_box && !Headless() && qobject_cast<QApplication*>(QCoreApplication::instance())) {
     g_reporting = true;
     QMessageBox::critical(nullptr, QString::fromStdString(ApplicationMenuTitle()),
                           QString("An exception of class %1 was not handled. The application must shut down.\n\n%2")

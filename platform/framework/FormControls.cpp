@@ -17,6 +17,12 @@
 
 namespace {
 
+QString WithoutLineBreaks(QString text) {
+  text.remove(QLatin1Char('\n'));
+  text.remove(QLatin1Char('\r'));
+  return text;
+}
+
 // Typing cannot enter a line break (Return pushes the default button), so
 // one that comes with pasted or set text is dropped: the field would show
 // the text right while holding more than it shows.
@@ -25,12 +31,9 @@ class NoLineBreaks : public QValidator {
   using QValidator::QValidator;
   State validate(QString& input, int& pos) const override {
     if (input.contains(QLatin1Char('\n')) || input.contains(QLatin1Char('\r'))) {
-      int before = 0;
-      for (int i = 0; i < pos && i < input.size(); ++i)
-        if (input[i] == QLatin1Char('\n') || input[i] == QLatin1Char('\r')) ++before;
-      input.remove(QLatin1Char('\n'));
-      input.remove(QLatin1Char('\r'));
-      pos = std::max(0, pos - before);
+      // The cursor stays after the same character.
+      pos = int(WithoutLineBreaks(input.left(pos)).size());
+      input = WithoutLineBreaks(input);
     }
     return Acceptable;
   }
@@ -59,12 +62,6 @@ class LineEdit : public QLineEdit {
 };
 
 QLineEdit* Edit(QWidget* w) { return static_cast<QLineEdit*>(w); }
-
-QString WithoutLineBreaks(QString text) {
-  text.remove(QLatin1Char('\n'));
-  text.remove(QLatin1Char('\r'));
-  return text;
-}
 
 }  // namespace
 

@@ -532,7 +532,7 @@ void Window::KeepOnScreen() {
   // Right after full screen the window manager may not have framed the
   // window again yet: the frame it had before counts.
   QMargins m = FrameMarginsOf(top_);
-  if (m.isNull()) m = QMargins(frame_margins_[0], frame_margins_[1], frame_margins_[2], frame_margins_[3]);
+  if (m.isNull()) m = frame_margins_;
   QRect frame = top_->geometry().marginsAdded(m);
   int dx = 0, dy = 0;
   if (frame.right() > avail.right()) dx = avail.right() - frame.right();
@@ -556,19 +556,15 @@ void Window::SetFullScreen(bool value) {
     if (value) {
       // Leaving full screen gives this frame back, as the desktop does.
       if (!was && !(top_->windowState() & Qt::WindowFullScreen)) {
-        QRect g = top_->geometry();
-        normal_frame_ = {g.x(), g.y(), g.width(), g.height(), true};
-        QMargins m = FrameMarginsOf(top_);
-        frame_margins_[0] = m.left(), frame_margins_[1] = m.top();
-        frame_margins_[2] = m.right(), frame_margins_[3] = m.bottom();
+        normal_frame_ = top_->geometry();
+        frame_margins_ = FrameMarginsOf(top_);
       }
       top_->showFullScreen();
     } else {
       top_->showNormal();
       // Not left to the window manager: a size set right after this would
       // otherwise apply to the full-screen frame it has not given back yet.
-      if (was && normal_frame_.valid)
-        top_->setGeometry(normal_frame_.left, normal_frame_.top, normal_frame_.width, normal_frame_.height);
+      if (was && normal_frame_) top_->setGeometry(*normal_frame_);
       KeepOnScreen();
     }
   } else {

@@ -6,8 +6,12 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include <QMargins>
+#include <QRect>
 
 #include "platform/framework/Controls.h"
 #include "platform/core/Event.h"
@@ -160,11 +164,7 @@ class Window {
   bool full_screen_ = false;
   bool menu_bar_visible_ = true;
   int64_t last_width_ = 0, last_height_ = 0;
-  struct Frame {
-    int left = 0, top = 0, width = 0, height = 0;
-    bool valid = false;
-  };
-  Frame normal_frame_;           // the window's geometry before full screen
-  int frame_margins_[4] = {};    // its frame's left, top, right, bottom then
+  std::optional<QRect> normal_frame_;  // the window's geometry before full screen
+  QMargins frame_margins_;             // its frame's margins then
   uint64_t stamp_ = 0;  // when last activated or shown
 };

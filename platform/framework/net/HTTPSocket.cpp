@@ -122,19 +122,21 @@ bool IsStatusError(QNetworkReply::NetworkError error) {
 class BodyReader {
  public:
   ~BodyReader() { End(); }
-  // From the answer's Content-Encoding; false for one this client did not offer.
-  bool Begin(const QByteArray& encoding, int64_t limit) {
+  // From the answer's Content-Encoding; one this client did not offer fails.
+  void Begin(const QByteArray& encoding, int64_t limit) {
     End();
     limit_ = limit;
     body_.clear();
     failed_ = too_large_ = finished_ = started_ = false;
     QByteArray e = encoding.trimmed().toLower();
-    if (e.isEmpty() || e == "identity") return true;
-    if (e != "gzip" && e != "x-gzip" && e != "deflate") return !(failed_ = true);
+    if (e.isEmpty() || e == "identity") return;
+    if (e != "gzip" && e != "x-gzip" && e != "deflate") {
+      failed_ = true;
+      return;
+    }
     raw_deflate_ = false;
     deflate_ = e == "deflate";
     inflating_ = true;
-    return true;
   }
   // Appends what arrived; false once the body is too large or damaged.
   bool Add(const char* data, size_t size) {
