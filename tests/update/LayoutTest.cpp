@@ -33,10 +33,6 @@ namespace {
 const std::string kIdentifier = "org.sparkle-project.Sparkle";
 const std::string kMissingLine = "Software update is not available: the update framework was not found.";
 
-std::string PathOf(const Foundation::Ref<NSBundle>& bundle) {
-  return bundle ? Text(Send<id>(bundle->Operator_Convert(), "bundlePath")) : std::string();
-}
-
 class Layout : public ShellTest {
  protected:
   void TearDown() override {
