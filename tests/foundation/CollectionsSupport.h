@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "foundation/NSString.h"
 #include "foundation/NSURL.h"
 #include "foundation/core/NSObject.h"
+#include "platform/core/Exceptions.h"
 #include "platform/objc/Messaging.h"
 
 namespace collections_test {
@@ -47,6 +49,16 @@ inline Ref<NSURL> FileURL(const std::filesystem::path& path) {
   id url = objc::Send<id>(NSClassFromString("NSURL"), "fileURLWithPath:",
                           CFString(String(path.string())).get());
   return New<NSURL>(url, false);
+}
+
+// The message of the NilObjectException the call raises.
+inline std::string NilMessage(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const NilObjectException& e) {
+    return e.Message();
+  }
+  return "<nothing raised>";
 }
 
 // The element pointers of an array, in index order, by "objectAtIndex:".

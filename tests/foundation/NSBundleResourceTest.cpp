@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QProcess>
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -24,6 +23,7 @@
 #include "foundation/NSURL.h"
 #include "platform/core/Exceptions.h"
 #include "platform/objc/Runtime.h"
+#include "tests/support/ChildProcess.h"
 
 namespace services_test {
 namespace {
@@ -391,21 +391,15 @@ TEST(NSBundleLocalizations, InstanceAndOneListFormsFollowTheUserLanguage) {
     env.insert("LANGUAGE", row.language);
     env.insert("LUMETRA_EXPECT_LOCALIZATION", row.chosen);
     env.insert("LUMETRA_EXPECT_GREETING", row.greeting);
-    QProcess child;
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=NSBundleLocalizationsChild.*",
-                                                          "--gtest_also_run_disabled_tests"});
-    ASSERT_TRUE(child.waitForStarted(10000));
-    if (!child.waitForFinished(60000)) {
-      child.kill();
-      child.waitForFinished(5000);
-      FAIL() << "the child did not end";
-    }
-    std::string output = child.readAll().toStdString();
-    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(child.exitCode(), 0) << output;
-    EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+    auto child = test_support::RunChild(QCoreApplication::applicationFilePath(),
+                                        {"--gtest_filter=NSBundleLocalizationsChild.*",
+                                         "--gtest_also_run_disabled_tests"},
+                                        env);
+    ASSERT_TRUE(child.started);
+    if (!child.ended) FAIL() << "the child did not end";
+    EXPECT_EQ(child.exit_status, QProcess::NormalExit);
+    EXPECT_EQ(child.exit_code, 0) << child.output;
+    EXPECT_NE(child.output.find("[  PASSED  ] 1 test"), std::string::npos) << child.output;
   }
 }
 

@@ -34,15 +34,6 @@ class NSDictionaryTest : public ::testing::Test {
   id ValueOf(const Ref<NSDictionary>& dict, const char* key) { return dict->Value(CFString(String(key)).get()); }
 };
 
-std::string NilMessage(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const NilObjectException& e) {
-    return e.Message();
-  }
-  return "<nothing raised>";
-}
-
 TEST_F(NSDictionaryTest, ConstructionFromKeysAndValues) {
   EXPECT_EQ(d->Count(), 2u);
   EXPECT_EQ(ValueOf(d, "k1"), v1->Operator_Convert());

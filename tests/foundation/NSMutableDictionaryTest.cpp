@@ -28,15 +28,6 @@ class NSMutableDictionaryTest : public ::testing::Test {
   }
 };
 
-std::string NilMessage(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const NilObjectException& e) {
-    return e.Message();
-  }
-  return "<nothing raised>";
-}
-
 TEST_F(NSMutableDictionaryTest, MadeInEveryWay) {
   const auto path = TestFolder() / "made.plist";
   ASSERT_TRUE(d->WriteToURL(FileURL(path), false));

@@ -5,7 +5,6 @@
 #include <time.h>
 
 #include <QCoreApplication>
-#include <QProcess>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -16,6 +15,7 @@
 #include "foundation/NSArray.h"
 #include "foundation/NSLocale.h"
 #include "foundation/NSTimeZone.h"
+#include "tests/support/ChildProcess.h"
 
 namespace locale_test {
 namespace {
@@ -46,25 +46,21 @@ struct Zones {
 // Runs the report with TZ and GNUSTEP_TZ set as given (nullopt: unset).
 std::optional<Zones> ChildZones(std::optional<std::string> tz, std::optional<std::string> gnustep,
                                 std::string& output) {
-  QProcess child;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.remove("TZ");
   env.remove("GNUSTEP_TZ");
   if (tz) env.insert("TZ", QString::fromStdString(*tz));
   if (gnustep) env.insert("GNUSTEP_TZ", QString::fromStdString(*gnustep));
-  child.setProcessEnvironment(env);
-  child.setProcessChannelMode(QProcess::MergedChannels);
-  child.start(QCoreApplication::applicationFilePath(),
-              {"--gtest_filter=TimeZoneChild.DISABLED_Report", "--gtest_also_run_disabled_tests"});
-  if (!child.waitForStarted(10000)) return std::nullopt;
-  if (!child.waitForFinished(60000)) {
-    child.kill();
-    child.waitForFinished(5000);
+  auto child = test_support::RunChild(QCoreApplication::applicationFilePath(),
+                                      {"--gtest_filter=TimeZoneChild.DISABLED_Report", "--gtest_also_run_disabled_tests"},
+                                      env);
+  if (!child.started) return std::nullopt;
+  if (!child.ended) {
     output = "the child did not end";
     return std::nullopt;
   }
-  output = child.readAll().toStdString();
-  if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) return std::nullopt;
+  output = child.output;
+  if (child.exit_status != QProcess::NormalExit || child.exit_code != 0) return std::nullopt;
   auto at = output.find("ZONES ");
   if (at == std::string::npos) return std::nullopt;
   std::string line = output.substr(at + 6, output.find('\n', at) - at - 6);

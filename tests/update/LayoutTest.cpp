@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +17,7 @@
 #include "platform/framework/Application.h"
 #include "platform/framework/Window.h"
 #include "tests/app/ShellTestSupport.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/update/UpdateTestSupport.h"
 #include "update/SUUpdater.h"
 #include "update/Sparkle.h"
@@ -32,10 +32,6 @@ namespace {
 
 const std::string kIdentifier = "org.sparkle-project.Sparkle";
 const std::string kMissingLine = "Software update is not available: the update framework was not found.";
-
-std::string PathOf(const Foundation::Ref<NSBundle>& bundle) {
-  return bundle ? Text(Send<id>(bundle->Operator_Convert(), "bundlePath")) : std::string();
-}
 
 class Layout : public ShellTest {
  protected:
@@ -169,17 +165,14 @@ int RunChild(const Variant& v, const QTemporaryDir& temp) {
     case Frameworks::NoUpdaterClass: copy(LUMETRA_NO_UPDATER_CLASS_FRAMEWORK); break;
     case Frameworks::OddTypes: copy(LUMETRA_ODD_TYPES_FRAMEWORK); break;
   }
-  QProcess child;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("LUMETRA_LAYOUT_FRAMEWORK", QString::fromStdString(OwnFrameworkPath()));
-  child.setProcessEnvironment(env);
-  child.setProcessChannelMode(QProcess::MergedChannels);
-  child.start(QString::fromStdString((bundle / "update_tests").string()),
-              {QString("--gtest_filter=Layout.DISABLED_%1").arg(v.step), "--gtest_also_run_disabled_tests"});
-  EXPECT_TRUE(child.waitForFinished(60000));
-  std::string output = child.readAll().toStdString();
-  EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
-  return child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -1;
+  auto child = test_support::RunChild(
+      QString::fromStdString((bundle / "update_tests").string()),
+      {QString("--gtest_filter=Layout.DISABLED_%1").arg(v.step), "--gtest_also_run_disabled_tests"}, env);
+  EXPECT_TRUE(child.ended);
+  EXPECT_NE(child.output.find("[  PASSED  ] 1 test"), std::string::npos) << child.output;
+  return child.exit_status == QProcess::NormalExit ? child.exit_code : -1;
 }
 
 TEST(BundleLayouts, EachRunsAsAChild) {

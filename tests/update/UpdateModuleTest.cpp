@@ -22,10 +22,6 @@ using objc::Send;
 
 namespace {
 
-std::string PathOf(const Foundation::Ref<Foundation::NSBundle>& bundle) {
-  return Text(Send<id>(bundle->Operator_Convert(), "bundlePath"));
-}
-
 std::string RawFeed(id updater) { return Text(Send<id>(Send<id>(updater, "feedURL"), "absoluteString")); }
 
 class UpdateModule : public ShellTest {

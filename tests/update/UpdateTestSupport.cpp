@@ -32,6 +32,10 @@ id SharedUpdaterAt(const std::string& bundle_path) {
   return Send<id>(ClassInBundle(bundle_path, "SUUpdater"), "sharedUpdater");
 }
 
+std::string PathOf(const Foundation::Ref<Foundation::NSBundle>& bundle) {
+  return bundle ? Text(Send<id>(bundle->Operator_Convert(), "bundlePath")) : std::string();
+}
+
 id String(const std::string& text) {
   return Send<id>(ClassNamed("NSString"), "stringWithUTF8String:", text.c_str());
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/NSBundle.h"
 #include "platform/objc/Messaging.h"
 
 namespace updatetest {
@@ -22,6 +23,8 @@ id BundleAt(const std::string& path);
 Class ClassInBundle(const std::string& bundle_path, const char* name);
 // [SUUpdater sharedUpdater] of the framework at the path.
 id SharedUpdaterAt(const std::string& bundle_path);
+// The bundle's folder; "" for Nil.
+std::string PathOf(const Foundation::Ref<Foundation::NSBundle>& bundle);
 
 id String(const std::string& text);  // autoreleased
 std::string Text(id string);

@@ -11,9 +11,9 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 #include <QCoreApplication>
-#include <QProcess>
 #include <QTemporaryDir>
 
+#include "tests/support/ChildProcess.h"
 #include "tests/support/RefusedPort.h"
 #include "FrameworkTestSupport.h"
 #include "platform/framework/Window.h"
@@ -244,14 +244,13 @@ TEST_F(WebRun, DISABLED_SendCookie) {
 TEST_F(HTMLViewerTest, CookiesAreKeptBetweenRuns) {
   QTemporaryDir home;
   auto run = [&](const char* step) {
-    QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("LUMETRA_WEB_RUN_HOME", home.path());
-    child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QString("--gtest_filter=WebRun.DISABLED_%1").arg(step), "--gtest_also_run_disabled_tests"});
-    EXPECT_TRUE(child.waitForFinished(60000)) << step;
-    EXPECT_EQ(child.exitCode(), 0) << step << child.readAllStandardOutput().toStdString();
+    auto child = test_support::RunChild(
+        QCoreApplication::applicationFilePath(),
+        {QString("--gtest_filter=WebRun.DISABLED_%1").arg(step), "--gtest_also_run_disabled_tests"}, env);
+    EXPECT_TRUE(child.ended) << step;
+    EXPECT_EQ(child.exit_code, 0) << step << child.output;
   };
   run("SetCookie");
   run("SendCookie");

@@ -7,13 +7,13 @@
 #include <QHostAddress>
 #include <QNetworkProxy>
 #include <QTcpServer>
-#include <QProcess>
 #include <QProcessEnvironment>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "tests/support/ChildProcess.h"
 #include "tests/support/RefusedPort.h"
 #include "FakeService.h"
 #include "platform/framework/net/HTTPSocket.h"
@@ -300,21 +300,14 @@ TEST(HTTPSocket, ProcessEndsCleanlyAfterTLS) {
     EXPECT_EQ(d.pages, 1) << d.error_message;
     return;
   }
-  QProcess child;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("LUMETRA_TLS_EXIT_CHILD", "1");
-  child.setProcessEnvironment(env);
-  child.setProcessChannelMode(QProcess::MergedChannels);
-  child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=HTTPSocket.ProcessEndsCleanlyAfterTLS"});
-  ASSERT_TRUE(child.waitForStarted(10000));
-  if (!child.waitForFinished(60000)) {
-    child.kill();
-    child.waitForFinished(5000);
-    FAIL() << "the child did not end";
-  }
-  std::string output = child.readAll().toStdString();
-  EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output;
-  EXPECT_EQ(child.exitCode(), 0) << "3: libcrypto was cleaned up at exit\n" << output;
+  auto child = test_support::RunChild(QCoreApplication::applicationFilePath(),
+                                      {"--gtest_filter=HTTPSocket.ProcessEndsCleanlyAfterTLS"}, env);
+  ASSERT_TRUE(child.started);
+  if (!child.ended) FAIL() << "the child did not end";
+  EXPECT_EQ(child.exit_status, QProcess::NormalExit) << child.output;
+  EXPECT_EQ(child.exit_code, 0) << "3: libcrypto was cleaned up at exit\n" << child.output;
 }
 
 TEST(URL, AbsoluteWebURLsOnly) {
