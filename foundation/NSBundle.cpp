@@ -96,14 +96,11 @@ Ref<NSString> NSBundle::LocalizedString(const Ref<NSString>& key, const Ref<NSSt
                                         const Ref<NSString>& table) {
   Ref<NSString> k = key ? key : Convert<NSString>(String());
   Ref<NSString> v = value ? value : Convert<NSString>(String());
-  Ref<NSString> result = Blank<NSString>();
-  id self = Operator_Convert();
   id keyObject = k->Operator_Convert();
   id valueObject = v->Operator_Convert();
   id tableObject = table->Operator_Convert();
-  result->Constructor(Send<id>(self, "localizedStringForKey:value:table:", keyObject, valueObject, tableObject),
-                      false);
-  return result;
+  return MadeFirst<NSString>(Operator_Convert(), "localizedStringForKey:value:table:", keyObject, valueObject,
+                             tableObject);
 }
 
 Ref<NSString> NSBundle::NSLoadedClasses() { return LoadNSString("NSLoadedClasses"); }
@@ -226,11 +223,8 @@ Ref<NSArray> NSBundle::URLsForResources(const Ref<NSString>& extension, const Re
 }
 
 Ref<NSArray> NSBundle::URLsForResources(const String& extension, const String& subpath) {
-  Ref<NSArray> result = Blank<NSArray>();
-  id self = Operator_Convert();
   CFString e(extension), s(subpath);
-  result->Constructor(Send<id>(self, "URLsForResourcesWithExtension:subdirectory:", e, s), false);
-  return result;
+  return MadeFirst<NSArray>(Operator_Convert(), "URLsForResourcesWithExtension:subdirectory:", e, s);
 }
 
 bool NSBundle::IsLoaded() { return Yes(Send<BOOL>(Operator_Convert(), "isLoaded")); }
@@ -292,29 +286,22 @@ Ref<NSURL> NSBundle::URLForResource(const String& name, const String& extension,
 
 Ref<NSArray> NSBundle::URLsForResources(const Ref<NSString>& extension, const Ref<NSString>& subpath,
                                         const Ref<NSURL>& bundleURL) {
-  Ref<NSArray> result = Blank<NSArray>();
   id e = extension->Operator_Convert(), s = subpath->Operator_Convert(), u = bundleURL->Operator_Convert();
-  result->Constructor(Send<id>(ClassRef(), "URLsForResourcesWithExtension:subdirectory:inBundleWithURL:", e, s, u),
-                      false);
-  return result;
+  return MadeFirst<NSArray>(reinterpret_cast<id>(ClassRef()),
+                            "URLsForResourcesWithExtension:subdirectory:inBundleWithURL:", e, s, u);
 }
 
 Ref<NSArray> NSBundle::PreferredLocalizations(const Ref<NSArray>& localizations) {
-  Ref<NSArray> result = Blank<NSArray>();
   id list = localizations->Operator_Convert();
-  result->Constructor(Send<id>(ClassRef(), "preferredLocalizationsFromArray:", list), false);
-  return result;
+  return MadeFirst<NSArray>(reinterpret_cast<id>(ClassRef()), "preferredLocalizationsFromArray:", list);
 }
 
 Ref<NSArray> NSBundle::PreferredLocalizations(const Ref<NSArray>& localizations,
                                               const Ref<NSArray>& preferences) {
   Ref<NSArray> list = localizations ? localizations : EmptyArray();
   Ref<NSArray> prefs = preferences ? preferences : EmptyArray();
-  Ref<NSArray> result = Blank<NSArray>();
-  result->Constructor(Send<id>(ClassRef(), "preferredLocalizationsFromArray:forPreferences:",
-                               list->Operator_Convert(), prefs->Operator_Convert()),
-                      false);
-  return result;
+  return MadeFirst<NSArray>(reinterpret_cast<id>(ClassRef()), "preferredLocalizationsFromArray:forPreferences:",
+                            list->Operator_Convert(), prefs->Operator_Convert());
 }
 
 }  // namespace Foundation

@@ -79,11 +79,9 @@ Ref<NSCharacterSet> NSCharacterSet::CreateFromFile(const Ref<NSString>& path) {
 
 Ref<NSCharacterSet> NSCharacterSet::CreateFromString(const String& text) {
   String units = text.ToUTF16();
-  Ref<NSCharacterSet> result = Blank<NSCharacterSet>();
   Class cls = NSClassFromString("NSCharacterSet");
   CFString string(units);
-  result->Constructor(objc::Send<id>(cls, "characterSetWithCharactersInString:", string), false);
-  return result;
+  return MadeFirst<NSCharacterSet>(reinterpret_cast<id>(cls), "characterSetWithCharactersInString:", string);
 }
 
 }  // namespace Foundation

@@ -65,13 +65,11 @@ String NSLocale::CanonicalLocaleIdentifier(const String& identifier) {
 }
 
 Ref<NSDictionary> NSLocale::Components(const Ref<NSString>& identifier) {
-  Ref<NSDictionary> result = Blank<NSDictionary>();
   // Cocoa answers the current locale's components for nil; a string around
   // nil is refused like Nil.
   if (identifier == Nil) ThrowNilObject();
   id string = identifier->Operator_Convert();
-  result->Constructor(objc::Send<id>(ClassRef(), "componentsFromLocaleIdentifier:", string), false);
-  return result;
+  return MadeFirst<NSDictionary>(reinterpret_cast<id>(ClassRef()), "componentsFromLocaleIdentifier:", string);
 }
 
 String NSLocale::LocaleID(const Ref<NSDictionary>& components) {

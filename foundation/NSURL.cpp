@@ -130,10 +130,7 @@ id NSURL::ResourceValuePtr(const String& key) {
 
 Ref<NSDictionary> NSURL::ResourceValues(const Ref<NSArray>& keys) {
   Ref<NSArray> list = OrEmpty(keys);
-  Ref<NSDictionary> result = Blank<NSDictionary>();
-  id answer = Send<id>(Operator_Convert(), "resourceValuesForKeys:error:", list->Operator_Convert(), nullptr);
-  result->Constructor(answer, false);
-  return result;
+  return MadeFirst<NSDictionary>(Operator_Convert(), "resourceValuesForKeys:error:", list->Operator_Convert(), nullptr);
 }
 
 bool NSURL::SetResourceValue(const String& key, const Ref<NSObject>& value, Ref<NSError>& error) {
@@ -208,10 +205,8 @@ Ref<NSURL> NSURL::CreateWithString(const String& text) {
 
 Ref<NSURL> NSURL::CreateWithPath(const Ref<NSString>& path, bool isDirectory) {
   if (!path || path == Nil) return Nil;
-  Ref<NSURL> result = Blank<NSURL>();
   CFString text{String(*path)};
-  result->Constructor(Send<id>(ClassRef(), "fileURLWithPath:isDirectory:", text, isDirectory), false);
-  return result;
+  return MadeFirst<NSURL>(reinterpret_cast<id>(ClassRef()), "fileURLWithPath:isDirectory:", text, isDirectory);
 }
 
 String NSURL::absoluteString() { return TextOf(Operator_Convert(), "absoluteString"); }
