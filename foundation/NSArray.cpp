@@ -12,15 +12,16 @@ using objc::BOOL;
 using objc::NSUInteger;
 using objc::Send;
 
-namespace {
+namespace detail {
 
-// A Nil array argument stands for an empty array, released when the member returns.
-Ref<NSArray> OrEmpty(const Ref<NSArray>& array) {
+Ref<NSArray> ArrayOrEmpty(const Ref<NSArray>& array) {
   if (array) return array;
   return New<NSArray>(std::vector<Ref<NSObject>>{});
 }
 
-}  // namespace
+}  // namespace detail
+
+using detail::ArrayOrEmpty;
 
 id NSArray::Operator_Convert() { return NSObject::Operator_Convert(); }
 
@@ -30,18 +31,18 @@ Ref<NSArray> NSArray::ArrayByAddingObject(const Ref<NSObject>& object) {
 
 Ref<NSArray> NSArray::ArrayByAddingObjectsFromArray(const Ref<NSArray>& other) {
   id self = Operator_Convert();
-  Ref<NSArray> array = OrEmpty(other);
+  Ref<NSArray> array = ArrayOrEmpty(other);
   return MadeFirst<NSArray>(self, "arrayByAddingObjectsFromArray:", array->Operator_Convert());
 }
 
 void NSArray::Constructor(const Ref<NSArray>& array) {
-  Ref<NSArray> source = OrEmpty(array);
+  Ref<NSArray> source = ArrayOrEmpty(array);
   id object = Allocate();
   Constructor(Send<id>(object, "initWithArray:", source->Operator_Convert()), true);
 }
 
 void NSArray::Constructor(const Ref<NSArray>& array, bool copyItems) {
-  Ref<NSArray> source = OrEmpty(array);
+  Ref<NSArray> source = ArrayOrEmpty(array);
   id object = Allocate();
   Constructor(Send<id>(object, "initWithArray:copyItems:", source->Operator_Convert(), copyItems),
               true);
@@ -106,7 +107,7 @@ uint64_t NSArray::IndexOfObjectIdentical(const Ref<NSObject>& object, NSRange ra
 
 bool NSArray::IsEqual(const Ref<NSArray>& other) {
   id self = Operator_Convert();
-  Ref<NSArray> array = OrEmpty(other);
+  Ref<NSArray> array = ArrayOrEmpty(other);
   return Send<BOOL>(self, "isEqualToArray:", array->Operator_Convert()) != objc::NO;
 }
 

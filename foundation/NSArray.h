@@ -99,4 +99,9 @@ std::default_sentinel_t end(Ref<T>&) {
   return {};
 }
 
+namespace detail {
+// A Nil array argument stands for an empty array, released when the member returns.
+Ref<NSArray> ArrayOrEmpty(const Ref<NSArray>& array);
+}  // namespace detail
+
 }  // namespace Foundation

@@ -22,8 +22,6 @@ String TextOf(id receiver, const char* selector) {
   return String::FromCFString(Send<id>(receiver, selector));
 }
 
-Ref<NSArray> EmptyArray() { return New<NSArray>(std::vector<Ref<NSObject>>{}); }
-
 }  // namespace
 
 Ref<NSURL> NSBundle::AppStoreReceiptURL() {
@@ -298,8 +296,8 @@ Ref<NSArray> NSBundle::PreferredLocalizations(const Ref<NSArray>& localizations)
 
 Ref<NSArray> NSBundle::PreferredLocalizations(const Ref<NSArray>& localizations,
                                               const Ref<NSArray>& preferences) {
-  Ref<NSArray> list = localizations ? localizations : EmptyArray();
-  Ref<NSArray> prefs = preferences ? preferences : EmptyArray();
+  Ref<NSArray> list = detail::ArrayOrEmpty(localizations);
+  Ref<NSArray> prefs = detail::ArrayOrEmpty(preferences);
   return MadeFirst<NSArray>(reinterpret_cast<id>(ClassRef()), "preferredLocalizationsFromArray:forPreferences:",
                             list->Operator_Convert(), prefs->Operator_Convert());
 }

@@ -28,11 +28,6 @@ Ref<NSURL> URLOf(id receiver, const char* selector) {
   return Tested<NSURL>(Send<id>(receiver, selector));
 }
 
-Ref<NSArray> OrEmpty(const Ref<NSArray>& keys) {
-  if (keys) return keys;
-  return New<NSArray>(std::vector<Ref<NSObject>>{});
-}
-
 }  // namespace
 
 NSURL::~NSURL() = default;
@@ -58,7 +53,7 @@ Ref<NSURL> NSURL::AppendExtension(const String& extension) {
 Ref<NSURL> NSURL::BaseURL() { return URLOf(Operator_Convert(), "baseURL"); }
 
 Ref<NSData> NSURL::BookmarkData(uint32_t options, const Ref<NSArray>& keys, const Ref<NSURL>& relativeTo) {
-  Ref<NSArray> list = OrEmpty(keys);
+  Ref<NSArray> list = detail::ArrayOrEmpty(keys);
   id self = Operator_Convert();
   id error = nullptr;
   return Tested<NSData>(Send<id>(self, "bookmarkDataWithOptions:includingResourceValuesForKeys:relativeToURL:error:",
@@ -129,7 +124,7 @@ id NSURL::ResourceValuePtr(const String& key) {
 }
 
 Ref<NSDictionary> NSURL::ResourceValues(const Ref<NSArray>& keys) {
-  Ref<NSArray> list = OrEmpty(keys);
+  Ref<NSArray> list = detail::ArrayOrEmpty(keys);
   return MadeFirst<NSDictionary>(Operator_Convert(), "resourceValuesForKeys:error:", list->Operator_Convert(), nullptr);
 }
 
