@@ -208,7 +208,7 @@ TEST_F(ContentWindow, NavigationInsideThePageBecomesTheCurrentURL) {
 }
 
 TEST_F(ContentWindow, FailedLoadOpensASheetWhoseTryAgainLoadsTheCurrentURL) {
-  std::string refused = "http://127.0.0.1:" + std::to_string(testnet::RefusedPort()) + "/";
+  std::string refused = "http://127.0.0.1:" + std::to_string(test_support::RefusedPort()) + "/";
   auto window = Open(refused);
   ASSERT_TRUE(WaitUntil([] { return OpenSheets().size() == 1; }));
   auto sheet = OpenSheets().front();

@@ -226,7 +226,7 @@ TEST_P(RegistrationTable, Outcome) {
   service->Enqueue(c.reply);
   std::string base = service->BaseURL();
   if (c.setup == Setup::Refused) {
-    base = "https://127.0.0.1:" + std::to_string(testnet::RefusedPort());
+    base = "https://127.0.0.1:" + std::to_string(test_support::RefusedPort());
   }
   if (c.setup == Setup::StoreFails) std::ofstream(home_ / "com.quorv.lumetra") << "not a folder";
   if (c.setup == Setup::ShortTimeout) HTTPSocket::SetTimeoutForTesting(300ms);

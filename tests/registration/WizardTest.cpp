@@ -358,7 +358,7 @@ TEST_F(WizardTest, CodeRoadNetworkFailuresShowTheClientsMessage) {
     std::string base;
     const char* message;
   } cases[] = {
-      {"refused", "https://127.0.0.1:" + std::to_string(testnet::RefusedPort()), "The server refused the connection."},
+      {"refused", "https://127.0.0.1:" + std::to_string(test_support::RefusedPort()), "The server refused the connection."},
       {"untrusted", untrusted.BaseURL(), "A secure connection to the server could not be made."},
       {"hang", service->BaseURL(), "The server did not answer."},
   };
@@ -563,7 +563,7 @@ TEST_F(PodsAnswers, EachAnswerLeadsToItsPageOrSheet) {
 }
 
 TEST_F(PodsAnswers, ARefusedConnectionShowsTheClientsMessageAndLogsNothing) {
-  RegistrationService::SetBaseURLForTesting("https://127.0.0.1:" + std::to_string(testnet::RefusedPort()));
+  RegistrationService::SetBaseURLForTesting("https://127.0.0.1:" + std::to_string(test_support::RefusedPort()));
   PodsOutcome o = Run({});
   EXPECT_TRUE(o.log.empty());
   EXPECT_EQ(o.sheet, "message");

@@ -7,7 +7,7 @@
 
 #include <stdexcept>
 
-namespace testnet {
+namespace test_support {
 
 uint16_t RefusedPort() {
   static const uint16_t port = [] {
@@ -28,4 +28,4 @@ uint16_t RefusedPort() {
   return port;
 }
 
-}  // namespace testnet
+}  // namespace test_support

@@ -3,11 +3,11 @@
 
 #include <cstdint>
 
-namespace testnet {
+namespace test_support {
 
 // The port stays bound without listening for the life of the test program:
 // a connection to it is refused, and no other program (another test running
 // alongside) can take it in the meantime, as it could a port merely closed.
 uint16_t RefusedPort();
 
-}  // namespace testnet
+}  // namespace test_support

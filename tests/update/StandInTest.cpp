@@ -365,7 +365,7 @@ TEST_F(CheckForUpdates, FailuresOfTheConnectionGiveTheClientsMessage) {
   } cases[] = {
       {"an untrusted certificate", untrusted.BaseURL() + kFeedPath, insecure, 60000},
       {"a certificate for another name", as_localhost + kFeedPath, insecure, 60000},
-      {"nothing listening", "https://127.0.0.1:" + std::to_string(testnet::RefusedPort()) + kFeedPath,
+      {"nothing listening", "https://127.0.0.1:" + std::to_string(test_support::RefusedPort()) + kFeedPath,
        kFailed + "The server refused the connection.", 60000},
       {"no answer in time", silent.BaseURL() + kFeedPath, kFailed + "The server did not answer.", 500},
   };

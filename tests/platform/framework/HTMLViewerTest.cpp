@@ -131,7 +131,7 @@ TEST_F(HTMLViewerTest, PagesLoadWithEventsAndHTTPErrorsShowAsSent) {
 }
 
 TEST_F(HTMLViewerTest, NetworkFailuresRaiseErrorAndOtherURLsAreRefused) {
-  std::string refused = "http://127.0.0.1:" + std::to_string(testnet::RefusedPort()) + "/";
+  std::string refused = "http://127.0.0.1:" + std::to_string(test_support::RefusedPort()) + "/";
   w->Web()->LoadURL(refused);
   ASSERT_TRUE(WaitFor([&] { return w->Count("error") == 1; }));
   EXPECT_EQ(w->Count("complete"), 0u);

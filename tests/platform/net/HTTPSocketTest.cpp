@@ -253,7 +253,7 @@ TEST(HTTPSocket, BrokenAnswersSaySo) {
 
 // The proxy is named only when there is one.
 TEST(HTTPSocket, ProxyFailureOnlyWithAProxy) {
-  quint16 port = testnet::RefusedPort();
+  quint16 port = test_support::RefusedPort();
   QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, "127.0.0.1", port));
   HTTPSocket socket;
   Delivered d = SendAndWait(socket, "https://lumetra.invalid/x");
