@@ -13,12 +13,16 @@
   SUAppcastItem *item;        /* the item being read */
   BOOL itemHasEnclosure;
   NSMutableString *text;      /* text of the item's child being read */
+  BOOL textTooLong;           /* that text is past the bound: not used */
   BOOL isRSS;
   BOOL hasChannel;
   NSUInteger itemCount;       /* every item of the channel, usable or not */
 }
 /* Reads the feed; NO when the data is not well-formed XML or not an RSS
-   feed with a channel. Items without a usable version are left out. */
+   feed with a channel, and for a feed with a document type declaration,
+   an element of more than 256 attributes, markup in other bytes than
+   ASCII, or more than 10,000 items. Items without a usable version are
+   left out. */
 - (BOOL) readData: (NSData *)data;
 /* The items with a usable version, in feed order. */
 - (NSArray *) items;

@@ -129,6 +129,9 @@ std::vector<Case> Cases() {
   std::vector<Case> t = {
       {"Creds201", R::Creds, Json(201, kLinks), true, "", {"STATUS"}, kEntry},
       {"Code201", R::Code, Json(201, kTop), true, "", {"STATUS"}, kEntry},
+      {"Code201IgnoredHugeNumber", R::Code,
+       Json(201, R"({"entry_point":"https://play.lumetra.example/d/5?x=1","expires_in":1E400})"), true, "",
+       {"STATUS"}, kEntry},
       {"Creds201TopLevelOnly", R::Creds, Json(201, kTop), false, kNetworkError, {"STATUS", kNoLinks}, ""},
       {"Code201LinksOnly", R::Code, Json(201, kLinks), false, kNetworkError, {"STATUS", kNoEntry}, ""},
       {"Creds201LinksNotObject", R::Creds, Json(201, R"({"links":"x"})"), false, kNetworkError,

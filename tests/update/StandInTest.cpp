@@ -8,6 +8,7 @@
 #include <QTcpServer>
 #include <filesystem>
 #include <fstream>
+#include <iconv.h>
 #include <unistd.h>
 #include <string>
 #include <vector>
@@ -153,6 +154,19 @@ TEST(Appcast, ReadsItemsAsTheFeedWritesThem) {
        Feed({"<item><sparkle:version>20</sparkle:version><sparkle:shortVersionString> 2.0 "
              "</sparkle:shortVersionString><link>\n  https://b.invalid/x \n</link></item>"}),
        {true, 1, "20", "2.0", "https://b.invalid/x"}},
+      {"CDATA sections are text",
+       Feed({"<item><sparkle:version><![CDATA[9.0]]></sparkle:version><link> https://c.invalid/<![CDATA[a&b]]>"
+             "x </link></item>"}),
+       {true, 1, "9.0", "9.0", "https://c.invalid/a&bx"}},
+      {"a version past 4,096 characters is not kept",
+       Feed({"<item><sparkle:version>" + std::string(4096, ' ') + "7</sparkle:version></item>", Item("6")}),
+       {true, 1, "6", "6", ""}},
+      {"a link past 4,096 characters is not kept",
+       Feed({"<item><link>https://d.invalid/" + std::string(4079, 'a') + "</link>" + Item("8").substr(6)}),
+       {true, 1, "8", "8", ""}},
+      {"a link of 4,096 characters is kept",
+       Feed({Item("8", "", "https://e.invalid/" + std::string(4078, 'a'))}),
+       {true, 1, "8", "8", "https://e.invalid/" + std::string(4078, 'a')}},
       {"the enclosure wins over the element",
        Feed({"<item><sparkle:version>30</sparkle:version><enclosure sparkle:version=\"31\"/></item>"}),
        {true, 1, "31", "31", ""}},
@@ -201,6 +215,68 @@ TEST(Appcast, NeverReadsOrExpandsEntities) {
   laughs += "]><rss><channel><item><sparkle:version>&a20;</sparkle:version></item></channel></rss>";
   Read nested = ReadFeed(laughs);
   EXPECT_LT(nested.newest.size(), 1000u);
+}
+
+// What a feed never needs is refused before the parser sees it: a document
+// type declaration (whose entities expand without bound), an element of
+// very many attributes, markup in bytes other than ASCII (where a
+// declaration could hide), a channel of very many items.
+TEST(Appcast, RefusesWhatAFeedNeverNeeds) {
+  auto WithProlog = [](const std::string& prolog, const std::string& item = Item("12")) {
+    return prolog + Feed({item}).substr(39);  // without its XML declaration
+  };
+  std::string entity = "<!DOCTYPE rss [<!ENTITY a \"" + std::string(100, 'x') + "\">]>";
+  std::string links;
+  for (int i = 0; i < 100; ++i) links += "&a;";
+  // The C library's converter: text in a charset the parser also reads.
+  auto Encoded = [](const char* charset, const std::string& text) {
+    iconv_t to = iconv_open(charset, "UTF-8");
+    std::string bytes(text.size() * 4 + 4, '\0');
+    char* in = const_cast<char*>(text.data());
+    char* out = bytes.data();
+    size_t in_left = text.size(), out_left = bytes.size();
+    EXPECT_NE(iconv(to, &in, &in_left, &out, &out_left), static_cast<size_t>(-1)) << charset;
+    iconv_close(to);
+    bytes.resize(bytes.size() - out_left);
+    return bytes;
+  };
+  const std::string declared = "<!DOCTYPE rss [<!ENTITY v \"12\">]><rss><channel><item>"
+                               "<sparkle:version>&v;</sparkle:version></item></channel></rss>";
+  auto Attributes = [](int count) {
+    std::string enclosure = "<enclosure sparkle:version=\"12\"";
+    for (int i = 1; i < count; ++i) enclosure += " a" + std::to_string(i) + "='>'";
+    return Feed({"<item>" + enclosure + "/></item>"});
+  };
+  auto Items = [](int count) { return Feed(std::vector<std::string>(count, Item("12"))); };
+  struct Case {
+    const char* what;
+    std::string xml;
+    bool ok;
+  } cases[] = {
+      {"internal entities", WithProlog("<?xml version=\"1.0\"?>" + entity, Item("12", "", links)), false},
+      {"a declaration without entities", WithProlog("<!DOCTYPE rss>"), false},
+      {"a declaration after a comment", WithProlog("<?xml version=\"1.0\"?><!-- x --><?pi x?>\n<!DOCTYPE rss>"), false},
+      {"UTF-16 with a declaration", Encoded("UTF-16", declared), false},
+      {"EBCDIC with a declaration", Encoded("IBM037", "<?xml version=\"1.0\" encoding=\"IBM037\"?>" + declared), false},
+      {"UTF-16", Encoded("UTF-16", Feed({Item("12")}).substr(39)), false},
+      {"UTF-7", WithProlog("<?xml version=\"1.0\" encoding=\"UTF-7\"?>+ADw-!DOCTYPE rss+AD4-"), false},
+      {"257 attributes", Attributes(257), false},
+      {"10,001 items", Items(10001), false},
+      {"256 attributes", Attributes(256), true},
+      {"10,000 items", Items(10000), true},
+      {"a declaration in a comment", WithProlog("<!-- <!DOCTYPE rss> -->"), true},
+      {"a declaration in CDATA",
+       Feed({"<item><description><![CDATA[<!DOCTYPE html><p a=1 b=2>]]></description>" + Item("12").substr(6)}),
+       true},
+      {"Latin-1 declared, a byte-order mark, white space", "\xef\xbb\xbf" + WithProlog(
+           "<?xml version='1.0' encoding = 'iso-8859-1' ?>\n<!-- caf\xe9 -->\n"), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Read r = ReadFeed(c.xml);
+    EXPECT_EQ(r.ok, c.ok);
+    EXPECT_EQ(r.newest, c.ok ? "12" : "");
+  }
 }
 
 TEST_F(StandIn, SharedUpdaterIsOneObjectWithPropertiesInMemory) {
@@ -299,6 +375,12 @@ TEST_F(CheckForUpdates, TheFeedDecidesWhichAlert) {
       {"an empty version", fake::Reply::Raw(200, Feed({ItemWithElement("")})), "error", kInvalid},
       {"65 characters", fake::Reply::Raw(200, Feed({Item("1." + std::string(63, '9'))})), "error", kInvalid},
       {"a version from a local file", fake::Reply::Raw(200, entity_feed), "error", kInvalid},
+      {"internal entities",
+       fake::Reply::Raw(200, "<?xml version=\"1.0\"?><!DOCTYPE rss [<!ENTITY a \"aaaa\">]>" +
+                                 Feed({Item("1.5", "", "https://example.invalid/&a;")}).substr(39)),
+       "error", kInvalid},
+      {"a version in CDATA", fake::Reply::Raw(200, Feed({ItemWithElement("<![CDATA[1.5]]>")})), "available",
+       "Update Test 1.5 is available; you have 1.4."},
       {"an https link", fake::Reply::Raw(200, Feed({Item("1.5", "", "https://example.invalid/notes")})),
        "available", "Update Test 1.5 is available; you have 1.4.\nhttps://example.invalid/notes"},
       {"a javascript: link", fake::Reply::Raw(200, Feed({Item("1.5", "", "javascript:alert(1)")})), "available",

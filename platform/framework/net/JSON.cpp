@@ -1,8 +1,10 @@
 #include "platform/framework/net/JSON.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <iterator>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <unordered_set>
 
@@ -88,15 +90,42 @@ JSONObject JSONValue::AsObject() && { return static_cast<const JSONValue&>(*this
 // interface); the builder adds what nlohmann-json would let through: no
 // repeated member names, no byte-order mark, nesting to 256 levels, exact
 // 64-bit integers, and messages that give the offset but never the text.
+//
+// The library refuses a number past a double's range outright, while a text
+// holding one in a member nobody reads is still good JSON. Such numbers are
+// found before the library reads the text; the cursor hands the library "0e0"
+// in their place and the builder reads that as an infinity of the number's
+// sign.
 
 namespace {
 
 constexpr size_t kMaxDepth = 256;
+// It ends in an exponent: only a digit could lengthen it, and no digit
+// follows the number it replaces.
+constexpr char kStandIn[] = "0e0";
+constexpr ptrdiff_t kStandInLength = 3;
 
 using Library = nlohmann::json;
 
-// A pointer that remembers, in *seen, how far the library has read: our own
-// refusals (a repeated name, too deep) need an offset too.
+// A number past a double's range, from its first digit (after any '-') to
+// its end.
+struct HugeNumber {
+  const char* first;
+  const char* last;
+};
+
+// What the cursor shares with the builder.
+struct ReadState {
+  const char* seen;           // how far the library has read, for our own refusals
+  const HugeNumber* next;     // the next number to stand in for
+  const HugeNumber* end;
+  size_t stand_in_step = 0;   // characters of kStandIn handed out for *next
+  ptrdiff_t shift = 0;        // text skipped minus stand-ins handed out, for the library's positions
+  bool stood_in = false;      // the library is reading a stand-in, not yet handed to the builder
+};
+
+// A pointer that remembers how far the library has read, and hands out a
+// stand-in for each number past a double's range.
 struct Cursor {
   using iterator_category = std::input_iterator_tag;
   using value_type = char;
@@ -104,10 +133,21 @@ struct Cursor {
   using pointer = const char*;
   using reference = const char&;
   const char* p;
-  const char** seen;
-  reference operator*() const { return *p; }
+  ReadState* state;
+  bool AtHuge() const { return state->next != state->end && p == state->next->first; }
+  reference operator*() const { return AtHuge() ? kStandIn[state->stand_in_step] : *p; }
   Cursor& operator++() {
-    *seen = ++p;
+    if (AtHuge()) {
+      if (++state->stand_in_step < kStandInLength) return *this;
+      state->stand_in_step = 0;
+      state->shift += (state->next->last - state->next->first) - kStandInLength;
+      state->stood_in = true;
+      p = state->next->last;
+      ++state->next;
+    } else {
+      ++p;
+    }
+    state->seen = p;
     return *this;
   }
   Cursor operator++(int) {
@@ -123,6 +163,94 @@ struct Cursor {
   throw InvalidJSONException("Invalid JSON at offset " + std::to_string(offset) + ": " + what + ".");
 }
 
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The end of the JSON number starting at i, as the library's lexer takes it;
+// npos when the text there is no number.
+size_t NumberEnd(std::string_view t, size_t i) {
+  size_t n = t.size();
+  size_t j = i;
+  if (j < n && t[j] == '-') ++j;
+  if (j < n && t[j] == '0') {
+    ++j;
+  } else if (j < n && IsDigit(t[j])) {
+    while (j < n && IsDigit(t[j])) ++j;
+  } else {
+    return std::string_view::npos;
+  }
+  if (j < n && t[j] == '.') {
+    if (++j >= n || !IsDigit(t[j])) return std::string_view::npos;
+    while (j < n && IsDigit(t[j])) ++j;
+  }
+  if (j < n && (t[j] == 'e' || t[j] == 'E')) {
+    ++j;
+    if (j < n && (t[j] == '+' || t[j] == '-')) ++j;
+    if (j >= n || !IsDigit(t[j])) return std::string_view::npos;
+    while (j < n && IsDigit(t[j])) ++j;
+  }
+  return j;
+}
+
+// Whether a JSON number (without its '-') is past a double's range. One
+// that is only too small is none: the library reads it as zero.
+bool PastDoubleRange(std::string_view number) {
+  size_t dot = number.find('.'), exp = number.find_first_of("eE");
+  size_t int_end = std::min(std::min(dot, exp), number.size());
+  if (exp == std::string_view::npos && int_end <= 308) return false;  // below 10^308
+  double value;
+  auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+  if (error != std::errc::result_out_of_range) return error == std::errc() && std::isinf(value);
+  // Too large or too small: the power of ten of the first significant digit tells.
+  long long order = 0;
+  bool significant = false;
+  for (size_t i = 0; i < int_end && !significant; ++i)
+    if (number[i] != '0') {
+      order = static_cast<long long>(int_end - 1 - i);
+      significant = true;
+    }
+  if (!significant && dot != std::string_view::npos)
+    for (size_t i = dot + 1; i < number.size() && IsDigit(number[i]) && !significant; ++i)
+      if (number[i] != '0') {
+        order = -static_cast<long long>(i - dot);
+        significant = true;
+      }
+  if (!significant) return false;  // zero
+  if (exp != std::string_view::npos) {
+    size_t i = exp + 1;
+    bool negative = number[i] == '-';
+    if (number[i] == '+' || number[i] == '-') ++i;
+    long long e = 0;
+    for (; i < number.size(); ++i) e = std::min(e * 10 + (number[i] - '0'), 1000000000LL);
+    order += negative ? -e : e;
+  }
+  return order > 0;
+}
+
+// The numbers past a double's range, in text order. Strings are skipped as
+// the library reads them; in a text that is not JSON the library stops
+// before any difference counts.
+std::vector<HugeNumber> FindHugeNumbers(std::string_view t) {
+  std::vector<HugeNumber> found;
+  size_t n = t.size();
+  for (size_t i = 0; i < n;) {
+    char c = t[i];
+    if (c == '"') {
+      for (++i; i < n && t[i] != '"'; ++i)
+        if (t[i] == '\\') ++i;
+      ++i;
+    } else if (c == '-' || IsDigit(c)) {
+      size_t end = NumberEnd(t, i);
+      if (end == std::string_view::npos) return found;  // the library stops here
+      size_t first = c == '-' ? i + 1 : i;
+      if (PastDoubleRange(t.substr(first, end - first))) found.push_back({t.data() + first, t.data() + end});
+      i = end;
+    } else {
+      ++i;
+    }
+  }
+  return found;
+}
+
 }  // namespace
 
 class JSONBuilder {
@@ -133,7 +261,7 @@ class JSONBuilder {
   using string_t = Library::string_t;
   using binary_t = Library::binary_t;
 
-  JSONBuilder(std::string_view text, const char** seen) : text_(text), seen_(seen) {}
+  JSONBuilder(std::string_view text, ReadState* state) : text_(text), state_(state) {}
 
   bool null() { return Add(JSONValue(nullptr)); }
   bool boolean(bool b) { return Add(JSONValue(b)); }
@@ -143,7 +271,13 @@ class JSONBuilder {
     if (u > static_cast<number_unsigned_t>(INT64_MAX)) return Add(JSONValue(static_cast<double>(u)));
     return Add(JSONValue(static_cast<int64_t>(u)));
   }
-  bool number_float(number_float_t d, const string_t&) { return Add(JSONValue(static_cast<double>(d))); }
+  bool number_float(number_float_t d, const string_t&) {
+    if (state_->stood_in) {  // "0e0" or "-0e0" in place of a number past the range
+      state_->stood_in = false;
+      return Add(JSONValue(std::copysign(std::numeric_limits<double>::infinity(), static_cast<double>(d))));
+    }
+    return Add(JSONValue(static_cast<double>(d)));
+  }
   bool string(string_t& s) { return Add(JSONValue(std::move(s))); }
   bool binary(binary_t&) { return Refuse(Read(), "unexpected character"); }
   bool start_object(size_t) { return Open(true); }
@@ -157,15 +291,11 @@ class JSONBuilder {
   bool end_object() { return Close(); }
   bool start_array(size_t) { return Open(false); }
   bool end_array() { return Close(); }
-  bool parse_error(size_t position, const std::string&, const nlohmann::detail::exception& e) {
-    // position counts the character the library stopped at (the end, too).
-    size_t at = position > 0 ? position - 1 : 0;
-    if (e.id == 406) {  // a number past a double's range: refused at its first character
-      size_t start = std::min(at, text_.size());
-      while (start > 0 && std::string_view("0123456789+-.eE").find(text_[start - 1]) != std::string_view::npos)
-        --start;
-      return Refuse(start, "number out of range");
-    }
+  bool parse_error(size_t position, const std::string&, const nlohmann::detail::exception&) {
+    // position counts the character the library stopped at (the end, too),
+    // stand-ins in place of the numbers they replace.
+    ptrdiff_t last = static_cast<ptrdiff_t>(position) - 1 + state_->shift;
+    size_t at = last > 0 ? static_cast<size_t>(last) : 0;
     if (at >= text_.size()) return Refuse(text_.size(), "unexpected end of text");
     return Refuse(at, "unexpected character");
   }
@@ -186,7 +316,7 @@ class JSONBuilder {
     std::string key;
   };
 
-  size_t Read() const { return static_cast<size_t>(*seen_ - text_.data()); }
+  size_t Read() const { return static_cast<size_t>(state_->seen - text_.data()); }
   // The opening quote of the name just read (the library stops after its closing one).
   size_t KeyStart() const {
     size_t i = Read();
@@ -231,7 +361,7 @@ class JSONBuilder {
   }
 
   std::string_view text_;
-  const char** seen_;
+  ReadState* state_;
   std::vector<Frame> frames_;
   JSONValue root_;
   bool failed_ = false;
@@ -299,12 +429,18 @@ JSONValue ParseJSON(std::string_view text) {
   if (!IsValidUTF8(text)) Fail(0, "the text is not valid UTF-8");
   // The library would skip a byte-order mark; RFC 8259 text has none.
   if (text.substr(0, 3) == "\xef\xbb\xbf") Fail(0, "unexpected character");
-  const char* seen = text.data();
-  JSONBuilder builder(text, &seen);
-  Cursor first{text.data(), &seen}, last{text.data() + text.size(), &seen};
+  const std::vector<HugeNumber> huge = FindHugeNumbers(text);
+  ReadState state{text.data(), huge.data(), huge.data() + huge.size()};
+  JSONBuilder builder(text, &state);
+  Cursor first{text.data(), &state}, last{text.data() + text.size(), &state};
   if (!Library::sax_parse(first, last, &builder, nlohmann::json::input_format_t::json, true, false))
     builder.MarkFailed();
-  return builder.Result();
+  JSONValue value = builder.Result();
+  // The library takes a NUL for the end of the text; the value is whole only
+  // when nothing but white space follows it. A NUL inside the value has
+  // already been refused (in a string, as a control character).
+  if (size_t nul = text.find('\0'); nul != std::string_view::npos) Fail(nul, "unexpected character");
+  return value;
 }
 
 std::string GenerateJSON(const JSONValue& value) {

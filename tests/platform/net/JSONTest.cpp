@@ -128,7 +128,6 @@ TEST(JSON, OwnRefusalsGiveTheOffset) {
       {std::string(300, '['), "Invalid JSON at offset 256: nesting too deep."},
       {"\xef\xbb\xbf{}", "Invalid JSON at offset 0: unexpected character."},
       {"{\"a\":tru", "Invalid JSON at offset 8: unexpected end of text."},
-      {"[1, -1e400]", "Invalid JSON at offset 4: number out of range."},
   };
   for (auto& r : rows) {
     try {
@@ -142,6 +141,83 @@ TEST(JSON, OwnRefusalsGiveTheOffset) {
   // 256 levels are fine; the same name in two objects too.
   EXPECT_NO_THROW(ParseJSON(std::string(256, '[') + std::string(256, ']')));
   EXPECT_NO_THROW(ParseJSON(R"({"a":{"a":1},"b":{"a":2}})"));
+}
+
+// The library takes a NUL for the end of C text; here it is a byte like any
+// other, so whatever follows the value but white space is refused.
+TEST(JSON, OnlyWhiteSpaceMayFollowTheValue) {
+  using namespace std::string_literals;
+  struct Row {
+    std::string text;
+    std::string message;  // empty: read
+  };
+  const Row rows[] = {
+      {"{\"a\":1}\0garbage"s, "Invalid JSON at offset 7: unexpected character."},
+      {"1\0x"s, "Invalid JSON at offset 1: unexpected character."},
+      {"123\0"s, "Invalid JSON at offset 3: unexpected character."},
+      {"null \0"s, "Invalid JSON at offset 5: unexpected character."},
+      {"{\"entry_point\":\"https://good.example/\"}\0{\"entry_point\":\"https://other.example/\"}"s,
+       "Invalid JSON at offset 39: unexpected character."},
+      {"\"a\0b\""s, "Invalid JSON at offset 2: unexpected character."},  // unescaped in a string
+      {"[1,\0 2]"s, "Invalid JSON at offset 3: unexpected character."},
+      {"{\"a\":1} \t\r\n"s, ""},
+  };
+  for (auto& r : rows) {
+    SCOPED_TRACE(::testing::PrintToString(r.text));
+    try {
+      ParseJSON(r.text);
+      EXPECT_EQ(r.message, "");
+    } catch (const InvalidJSONException& e) {
+      EXPECT_EQ(e.Message(), r.message);
+    }
+  }
+}
+
+// A number past a double's range is read as an infinity of its sign, so a
+// text that merely holds one is still read; an integer it never is, and the
+// writer has no form for it.
+TEST(JSON, NumbersPastADoublesRangeAreInfinite) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const std::string long_integer = "1" + std::string(400, '0');
+  JSONValue v = ParseJSON("{\"ignored\":1E400,\"n\":2,\"a\":[-1e309,1e+999999999999999999999,0.5e309," +
+                          long_integer + ",-" + long_integer + ".5,1e-400,0e99999,1.7976931348623157e308,\"1e400\"]}");
+  const JSONObject& o = v.AsObject();
+  EXPECT_EQ(o.Value("n").AsInt64(), 2);
+  EXPECT_EQ(o.Value("ignored").AsDouble(), inf);
+  const double expected[] = {-inf, inf, inf, inf, -inf, 0.0, 0.0, 1.7976931348623157e308};
+  const JSONValue::Array& a = o.Value("a").AsArray();
+  ASSERT_EQ(a.size(), 9u);
+  for (size_t i = 0; i < 8; ++i) EXPECT_EQ(a[i].AsDouble(), expected[i]) << i;
+  EXPECT_EQ(a[8].AsString(), "1e400");
+  try {
+    o.Value("ignored").AsInt64();
+    FAIL();
+  } catch (const TypeMismatchException& e) {
+    EXPECT_EQ(e.Message(), "Expected an integer in JSON, found a number with a fraction or exponent.");
+  }
+  EXPECT_THROW(GenerateJSON(v), UnsupportedFormatException);
+
+  // What follows such a number is read as before, and refused where it fails.
+  struct Row {
+    std::string text;
+    std::string message;
+  };
+  const Row rows[] = {
+      {"[1e400, x]", "Invalid JSON at offset 8: unexpected character."},
+      {"[1e400.5]", "Invalid JSON at offset 6: unexpected character."},
+      {"[1e400e1]", "Invalid JSON at offset 6: unexpected character."},
+      {"[" + long_integer + "0,]", "Invalid JSON at offset 404: unexpected character."},
+      {R"({"a":[-1e400,{"k":1,"k":2}]})", "Invalid JSON at offset 20: repeated member name."},
+      {"{\"a\":1e400", "Invalid JSON at offset 10: unexpected end of text."},
+  };
+  for (auto& r : rows) {
+    try {
+      ParseJSON(r.text);
+      ADD_FAILURE() << r.text;
+    } catch (const InvalidJSONException& e) {
+      EXPECT_EQ(e.Message(), r.message) << r.text;
+    }
+  }
 }
 
 // Reading grows with the text, not with its square: a 1 MiB object of
