@@ -326,6 +326,14 @@ TEST(NSURLBookmarks, StoreTheStandardizedPath) {
   ASSERT_TRUE(back);
   EXPECT_EQ(Text(back->Path()), f.file.string());
   EXPECT_FALSE(stale);
+  // Paths the writer stores as UTF-16 (one with a pair) or with a long length.
+  for (const std::string& name : {std::string("m\xc3\xa4rk \xe2\x82\xac \xf0\x9f\x98\x80.txt"), std::string(200, 'n')}) {
+    fs::path path = f.dir / name;
+    WriteFile(path, "x");
+    Ref<NSURL> found = NSURL::CreateWithBookmark(FileURL(path)->BookmarkData(0, Nil, Nil), 0, Nil, stale, error);
+    ASSERT_TRUE(found) << name;
+    EXPECT_EQ(Text(found->Path()), path.string());
+  }
 }
 
 TEST(NSURLBookmarks, RelativeToAFolderFollowsTheFolder) {
