@@ -8,6 +8,7 @@
 #define _GNU_SOURCE 1 /* statx */
 #import <Foundation/Foundation.h>
 #include "platform/objc/GNUstepSymbols.h"
+#include "platform/objc/BookmarkReader.h"
 #include "platform/objc/ReplaceMethod.h"
 
 #include <elf.h>
@@ -333,16 +334,8 @@ static BOOL IsSafeRelativePath(NSString* relative) {
 /* The dictionary inside valid bookmark data, or nil. */
 static NSDictionary* ParseBookmark(NSData* data) {
   if (data == nil || ![data isKindOfClass:[NSData class]] || [data length] > kBookmarkLimit) return nil;
-  id plist = nil;
-  NS_DURING
-    plist = [NSPropertyListSerialization propertyListWithData:data
-                                                      options:NSPropertyListImmutable
-                                                       format:NULL
-                                                        error:NULL];
-  NS_HANDLER
-    plist = nil;
-  NS_ENDHANDLER
-  if (![plist isKindOfClass:[NSDictionary class]]) return nil;
+  NSDictionary* plist = lumetra_read_bookmark(data);
+  if (plist == nil) return nil;
   id format = [plist objectForKey:@"BookmarkFormat"];
   id path = [plist objectForKey:@"Path"];
   id device = [plist objectForKey:@"Device"];

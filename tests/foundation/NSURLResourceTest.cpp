@@ -258,6 +258,16 @@ Ref<NSData> RawData(const std::string& bytes) {
   return New<NSData>(data, false);
 }
 
+// A property list as GNUstep writes it in a format (100 XML, 200 binary).
+Ref<NSData> Written(id plist, objc::NSUInteger format) {
+  id data = objc::Send<id>(ClassNamed("NSPropertyListSerialization"), "dataWithPropertyList:format:options:error:",
+                           plist, format, objc::NSUInteger{0}, static_cast<id*>(nullptr));
+  return New<NSData>(data, false);
+}
+Ref<NSData> Written(const char* text, objc::NSUInteger format) {
+  return Written(objc::Send<id>(Str(text)->Operator_Convert(), "propertyList"), format);
+}
+
 TEST(NSURLBookmarks, MakeAndResolve) {
   const Files& f = MakeFiles();
   fs::path path = f.dir / "marked.txt";
@@ -316,6 +326,14 @@ TEST(NSURLBookmarks, StoreTheStandardizedPath) {
   ASSERT_TRUE(back);
   EXPECT_EQ(Text(back->Path()), f.file.string());
   EXPECT_FALSE(stale);
+  // Paths the writer stores as UTF-16 (one with a pair) or with a long length.
+  for (const std::string& name : {std::string("m\xc3\xa4rk \xe2\x82\xac \xf0\x9f\x98\x80.txt"), std::string(200, 'n')}) {
+    fs::path path = f.dir / name;
+    WriteFile(path, "x");
+    Ref<NSURL> found = NSURL::CreateWithBookmark(FileURL(path)->BookmarkData(0, Nil, Nil), 0, Nil, stale, error);
+    ASSERT_TRUE(found) << name;
+    EXPECT_EQ(Text(found->Path()), path.string());
+  }
 }
 
 TEST(NSURLBookmarks, RelativeToAFolderFollowsTheFolder) {
@@ -360,6 +378,10 @@ TEST(NSURLBookmarks, InvalidDataIsRefused) {
   ASSERT_TRUE(valid);
   std::string whole(static_cast<const char*>(objc::Send<const void*>(valid->Operator_Convert(), "bytes")),
                     LengthOf(valid->Operator_Convert()));
+  id validAsRead = objc::Send<id>(ClassNamed("NSPropertyListSerialization"), "propertyListWithData:options:format:error:",
+                                  valid->Operator_Convert(), objc::NSUInteger{0}, static_cast<void*>(nullptr),
+                                  static_cast<id*>(nullptr));
+  ASSERT_TRUE(NSURL::ResourceValues(Nil, Written(validAsRead, 200)));  // what the rows below change
   std::string noise;
   for (int i = 0; i < 256; ++i) noise.push_back(static_cast<char>((i * 167 + 13) & 0xff));
   std::vector<Ref<NSData>> invalid = {Ref<NSData>(), RawData(""), RawData(noise), RawData("bplist00" + noise),
@@ -367,10 +389,15 @@ TEST(NSURLBookmarks, InvalidDataIsRefused) {
                                       RawData(whole.substr(0, whole.size() - 1)),
                                       RawData(std::string(2 * 1024 * 1024, '\0')),
                                       RawData("not a property list"), RawData("(1, 2)"),
-                                      RawData("{ BookmarkFormat = 2; Path = \"/tmp\"; Device = 1; Inode = 1; }"),
-                                      RawData("{ BookmarkFormat = 1; Path = \"relative\"; Device = 1; Inode = 1; }"),
-                                      RawData("{ BookmarkFormat = 1; Path = \"/tmp\"; Device = 1; Inode = 1;"
-                                              " RelativePath = \"../etc\"; }"),
+                                      Written("{ BookmarkFormat = <*I2>; Path = \"/tmp\"; Device = <*I1>; Inode = <*I1>; }", 200),
+                                      Written("{ BookmarkFormat = <*I1>; Path = relative; Device = <*I1>; Inode = <*I1>; }", 200),
+                                      Written("{ BookmarkFormat = <*I1>; Path = \"/tmp\"; Device = <*I1>; Inode = <*I1>;"
+                                              " RelativePath = \"../etc\"; }", 200),
+                                      Written("{ BookmarkFormat = <*I1>; Path = \"/tmp\"; Device = <*I1>; Inode = <*I1>;"
+                                              " ResourceValues = (1); }", 200),
+                                      // Only the binary form that bookmarks are written in.
+                                      RawData("{ BookmarkFormat = <*I1>; Path = \"/tmp\"; Device = <*I1>; Inode = <*I1>; }"),
+                                      Written(validAsRead, 100),
                                       RawData("bplist00garbage"), RawData(huge)};
   for (std::size_t i = 0; i < invalid.size(); ++i) {
     SCOPED_TRACE(i);
