@@ -263,7 +263,8 @@ class PopupMenu : public Control {
   void CheckRow(int64_t row) const;
 };
 
-// A spinning wheel showing that something is under way.
+// A spinning wheel showing that something is under way: the platform's
+// spinner, fitted to its rectangle, turning while it shows.
 class ProgressWheel : public Control {
  protected:
   QWidget* CreateWidget(QWidget* parent) override;

@@ -1,11 +1,14 @@
 // Text fields, radio buttons, page panels, pop-up menus, progress wheels.
+#include <QBasicTimer>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QLineEdit>
-#include <QProgressBar>
+#include <QPainter>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <QTimerEvent>
 #include <QValidator>
+#include <algorithm>
 #include <cmath>
 
 #include "platform/framework/Controls.h"
@@ -313,9 +316,60 @@ void PopupMenu::SetRowTag(int64_t row, int64_t tag) {
 
 // ---- ProgressWheel ----
 
-QWidget* ProgressWheel::CreateWidget(QWidget* parent) {
-  auto* wheel = new QProgressBar(parent);
-  wheel->setRange(0, 0);  // no range: the busy indicator
-  wheel->setTextVisible(false);
-  return wheel;
-}
+namespace {
+
+// The platform's indeterminate spinner: twelve rounded spokes, the leading
+// one darkest and the others fading behind it, stepping clockwise. It turns
+// only while shown, so a hidden wheel costs no timer ticks.
+class SpinnerWidget : public QWidget {
+ public:
+  static constexpr int kSpokes = 12;
+  static constexpr int kStepMs = 83;  // about one turn a second
+
+  explicit SpinnerWidget(QWidget* parent) : QWidget(parent) {}
+
+ protected:
+  void showEvent(QShowEvent*) override { timer_.start(kStepMs, this); }
+  void hideEvent(QHideEvent*) override { timer_.stop(); }
+
+  void timerEvent(QTimerEvent* event) override {
+    if (event->timerId() != timer_.timerId()) return QWidget::timerEvent(event);
+    step_ = (step_ + 1) % kSpokes;
+    update();
+  }
+
+  // Fitted to the largest square centred in the rectangle; the background
+  // is left to what lies beneath.
+  void paintEvent(QPaintEvent*) override {
+    const double side = std::min(width(), height());
+    if (side < 4) return;
+    const double radius = side / 2;
+    const double thickness = std::max(1.0, side * 0.09);
+    const double outer = radius - thickness / 2;  // the round cap stays inside
+    const double inner = radius * 0.45;
+    // Black like the layouts' labels: the windows paint their own light
+    // back colour whatever the desktop's theme.
+    QColor ink(Qt::black);
+
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.translate(width() / 2.0, height() / 2.0);
+    for (int k = 0; k < kSpokes; ++k) {
+      int behind = (step_ - k + kSpokes) % kSpokes;  // 0: the leading spoke
+      ink.setAlphaF(float(0.85 - 0.65 * behind / (kSpokes - 1)));
+      p.setPen(QPen(ink, thickness, Qt::SolidLine, Qt::RoundCap));
+      p.save();
+      p.rotate(k * 360.0 / kSpokes);  // clockwise from twelve o'clock
+      p.drawLine(QPointF(0, -inner), QPointF(0, -outer));
+      p.restore();
+    }
+  }
+
+ private:
+  QBasicTimer timer_;
+  int step_ = 0;
+};
+
+}  // namespace
+
+QWidget* ProgressWheel::CreateWidget(QWidget* parent) { return new SpinnerWidget(parent); }

@@ -1,12 +1,17 @@
-// Page panels, radio-button groups and sets, text fields, pop-up menus.
+// Page panels, radio-button groups and sets, text fields, pop-up menus,
+// progress wheels.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QClipboard>
 #include <QFontInfo>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <cmath>
+#include <functional>
+#include <numbers>
 
 #include "FrameworkTestSupport.h"
 #include "platform/core/Exceptions.h"
@@ -51,6 +56,89 @@ TEST_F(FormControlsTest, APagePanelShowsTheControlsOfItsCurrentPage) {
   EXPECT_THROW(pages->SetValue(2), OutOfBoundsException);
   EXPECT_THROW(pages->SetValue(-1), OutOfBoundsException);
   EXPECT_EQ(pages->Value(), 1);
+}
+
+// What the control itself draws, over nothing (its background left out).
+QImage Drawn(const Control& control) {
+  QImage image(control.NativeWidget()->size(), QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  control.NativeWidget()->render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+  return image;
+}
+
+TEST_F(FormControlsTest, AProgressWheelDrawsTwelveSpokesInTheSquareCentredInItsRectangle) {
+  struct Case {
+    int width, height;
+    bool count_spokes;  // too small to tell the spokes apart at 16
+  } cases[] = {{44, 31, true}, {31, 44, true}, {120, 60, true}, {16, 16, false}};
+  w->Control<PagePanel>("Pages")->SetValue(1);
+  auto* wheel = w->Control<ProgressWheel>("Wheel");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    wheel->SetWidth(c.width);
+    wheel->SetHeight(c.height);
+    QImage image = Drawn(*wheel);
+    ASSERT_EQ(image.size(), QSize(c.width, c.height));
+    const int side = std::min(c.width, c.height);
+    const double cx = c.width / 2.0, cy = c.height / 2.0;
+    QRect ink;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if (qAlpha(image.pixel(x, y)) > 0) ink |= QRect(x, y, 1, 1);
+    // The pixels that the centred square touches, a half pixel included.
+    QRect square(QPoint(int(std::floor(cx - side / 2.0)), int(std::floor(cy - side / 2.0))),
+                 QPoint(int(std::ceil(cx + side / 2.0)) - 1, int(std::ceil(cy + side / 2.0)) - 1));
+    EXPECT_TRUE(square.contains(ink)) << "inked " << ink.x() << "," << ink.y() << " " << ink.width() << "x"
+                                      << ink.height();
+    EXPECT_GE(ink.width(), side * 0.85) << "it fills the square";
+    EXPECT_GE(ink.height(), side * 0.85);
+    EXPECT_EQ(qAlpha(image.pixel(int(cx), int(cy))), 0) << "open in the middle";
+    if (!c.count_spokes) continue;
+    // Round a circle through the spokes: one inked run per spoke.
+    const double r = side / 2.0 * 0.72;
+    const int samples = 720;
+    auto inked = [&](int i) {
+      double a = 2 * std::numbers::pi * i / samples;
+      return qAlpha(image.pixel(int(cx + r * std::sin(a)), int(cy - r * std::cos(a)))) > 25;
+    };
+    int runs = 0;
+    for (int i = 0; i < samples; ++i) runs += inked(i) && !inked((i + samples - 1) % samples);
+    EXPECT_EQ(runs, 12);
+  }
+}
+
+TEST_F(FormControlsTest, AProgressWheelTurnsWhileItShowsAndStopsWhileHidden) {
+  auto* pages = w->Control<PagePanel>("Pages");
+  auto* wheel = w->Control<ProgressWheel>("Wheel");
+  wheel->SetWidth(44);
+  wheel->SetHeight(31);
+  pages->SetValue(1);
+  ASSERT_TRUE(Shown("Wheel"));
+  auto turns = [&] {
+    QImage before = Drawn(*wheel);
+    return WaitFor([&] { return Drawn(*wheel) != before; }, 3000);
+  };
+  EXPECT_TRUE(turns());
+
+  struct Case {
+    const char* name;
+    std::function<void()> hide, show;
+  } cases[] = {
+      {"its own Visible", [&] { wheel->SetVisible(false); }, [&] { wheel->SetVisible(true); }},
+      {"another page", [&] { pages->SetValue(0); }, [&] { pages->SetValue(1); }},
+      {"its window", [&] { w->NativeWidget()->hide(); }, [&] { w->NativeWidget()->show(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.hide();
+    ASSERT_FALSE(wheel->NativeWidget()->isVisible());
+    QImage still = Drawn(*wheel);
+    Pump(400);  // several steps' time
+    EXPECT_EQ(Drawn(*wheel), still) << "no turning while hidden";
+    c.show();
+    ASSERT_TRUE(wheel->NativeWidget()->isVisible());
+    EXPECT_TRUE(turns()) << "turns again once shown";
+  }
 }
 
 TEST_F(FormControlsTest, RadioButtonsOfOneParentAreExclusiveAndSetsAreFoundByIndex) {
