@@ -132,9 +132,11 @@ TEST_F(EntryPointStore, FirstLineLongerThanAURLCanBeReadsEmptyWithOneLogLine) {
     SetDebugLogSink(old_sink);
     EXPECT_TRUE(read == c.expected) << read.size() << " bytes read";
     if (c.expected.empty()) {
-      ASSERT_EQ(lines.size(), 1u);
-      EXPECT_EQ(lines[0].rfind("The entry point cannot be read: ", 0), 0u) << lines[0];
-      EXPECT_EQ(lines[0].find("uuu"), std::string::npos) << "the log repeats the content";
+      EXPECT_EQ(lines.size(), 1u);
+      if (!lines.empty()) {
+        EXPECT_EQ(lines[0].rfind("The entry point cannot be read: ", 0), 0u) << lines[0];
+        EXPECT_EQ(lines[0].find("uuu"), std::string::npos) << "the log repeats the content";
+      }
     } else {
       EXPECT_TRUE(lines.empty()) << lines[0];
     }
@@ -185,11 +187,17 @@ TEST_F(EntryPointStore, DataThatIsNoRegularFileReadsEmptyWithoutWaiting) {
     setrlimit(RLIMIT_AS, &old_limit);
     SetDebugLogSink(old_sink);
     EXPECT_FALSE(waited) << "the read waited";
-    EXPECT_EQ(read.get(), c.expected);
+    try {
+      EXPECT_EQ(read.get(), c.expected);
+    } catch (std::exception& e) {
+      ADD_FAILURE() << "the read raised " << e.what();
+    }
     if (c.expected.empty()) {
-      ASSERT_EQ(lines.size(), 1u);
-      EXPECT_EQ(lines[0], "The entry point cannot be read: Cannot read \"" + file().string() +
-                              "\": not a regular file");
+      EXPECT_EQ(lines.size(), 1u);
+      if (!lines.empty()) {
+        EXPECT_EQ(lines[0], "The entry point cannot be read: Cannot read \"" + file().string() +
+                                "\": not a regular file");
+      }
     } else {
       EXPECT_TRUE(lines.empty()) << lines[0];
     }
