@@ -75,6 +75,9 @@ case "$cmd" in
       echo "No display (DISPLAY and WAYLAND_DISPLAY are unset). Run the client on Qt's offscreen platform or on a virtual X server:" >&2
       echo "  QT_QPA_PLATFORM=offscreen ./build.sh run" >&2
       echo "  xvfb-run -a -s \"-screen 0 1920x1080x24\" ./build.sh run" >&2
+      if ! command -v xvfb-run >/dev/null || ! command -v xauth >/dev/null; then
+        echo "xvfb-run needs the packages xvfb and xauth: apt-get install --no-install-recommends xvfb xauth" >&2
+      fi
       exit 1
     fi
     install_missing
