@@ -19,7 +19,7 @@ PACKAGES=(
   libgnustep-base-dev gnustep-make libicu-dev
   libgtest-dev libbenchmark-dev
   openssl libssl-dev zlib1g-dev nlohmann-json3-dev ca-certificates fonts-dejavu-core fonts-liberation2 python3
-  xvfb x11-utils xdotool
+  xvfb xauth x11-utils xdotool
 )
 
 install_missing() {
@@ -35,8 +35,34 @@ install_missing() {
   "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
 
+# Settings the configure step checks; a refused -D value stays in the cache.
+CHECKED_SETTINGS=(LUMETRA_SERVICE_URL LUMETRA_FEED_URL)
+
+configure() {
+  local log
+  log=$(mktemp)
+  if cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" 2>&1 | tee "$log"; then
+    rm -f "$log"
+    return 0
+  fi
+  # A value refused by an earlier run, not passed again now, would fail every
+  # run from here on: drop it from the cache, so its default applies.
+  local drop=() name arg given
+  for name in "${CHECKED_SETTINGS[@]}"; do
+    given=0
+    for arg in "$@"; do
+      [[ "$arg" == -D"$name"[:=]* ]] && given=1
+    done
+    [ "$given" -eq 0 ] && grep -qE "^ +$name (must|may) " "$log" && drop+=("$name")
+  done
+  rm -f "$log"
+  [ ${#drop[@]} -gt 0 ] || return 1
+  echo "build/CMakeCache.txt held a refused value of ${drop[*]} from an earlier -D; removed it, so the default applies (pass -D${drop[0]}=... to set it)." >&2
+  cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo "${drop[@]/#/-U}" "$@"
+}
+
 build() {
-  cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+  configure "$@"
   cmake --build build -j "$JOBS"
 }
 
@@ -44,12 +70,18 @@ cmd="${1:-}"
 shift || true
 case "$cmd" in
   run)
-    install_missing
-    build "$@"
+    # Said before anything is installed or built.
     if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
-      echo "No display (DISPLAY and WAYLAND_DISPLAY are unset): run QT_QPA_PLATFORM=offscreen $0 run, or xvfb-run -a $0 run" >&2
+      echo "No display (DISPLAY and WAYLAND_DISPLAY are unset). Run the client on Qt's offscreen platform or on a virtual X server:" >&2
+      echo "  QT_QPA_PLATFORM=offscreen ./build.sh run" >&2
+      echo "  xvfb-run -a -s \"-screen 0 1920x1080x24\" ./build.sh run" >&2
+      if ! command -v xvfb-run >/dev/null || ! command -v xauth >/dev/null; then
+        echo "xvfb-run needs the packages xvfb and xauth: apt-get install --no-install-recommends xvfb xauth" >&2
+      fi
       exit 1
     fi
+    install_missing
+    build "$@"
     # WebEngine's sandbox cannot start as root.
     [ "$(id -u)" -ne 0 ] || export QTWEBENGINE_DISABLE_SANDBOX=1
     exec build/QuorvLumetra.app/QuorvLumetra

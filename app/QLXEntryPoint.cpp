@@ -1,6 +1,13 @@
 #include "app/QLXEntryPoint.h"
 
+#include "platform/core/DebugLog.h"
 #include "platform/core/Exceptions.h"
+
+namespace {
+// The longest URL the web view loads; a longer first line is no entry point,
+// and nothing past it (and its line end) is read.
+constexpr size_t kMaxEntryPointLength = 2 * 1024 * 1024;
+}  // namespace
 
 std::shared_ptr<FolderItem> QLXEntryPoint::Directory() {
   auto support = SpecialFolder::ApplicationSupport();
@@ -17,8 +24,10 @@ std::string QLXEntryPoint::Value() {
   auto file = folder->Child("data");
   try {
     auto stream = TextInputStream::Open(*file);
-    return stream->ReadLine();
-  } catch (IOException&) {
+    return stream->ReadLine(kMaxEntryPointLength);
+  } catch (IOException& e) {
+    // A missing file is the first start; anything else there is worth a line.
+    if (file->Exists()) DebugLog("The entry point cannot be read: " + e.Message());
     return "";
   }
 }

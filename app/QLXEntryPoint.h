@@ -15,7 +15,9 @@ class QLXEntryPoint {
   // missing (also on a read); nullptr when there is no such folder to have.
   static std::shared_ptr<FolderItem> Directory();
 
-  // The stored entry point, or "" (not registered).
+  // The stored entry point, or "" (not registered). A "data" that is no
+  // regular file, or whose first line is longer than a URL the web view
+  // loads (2 MiB), reads as "" too, with one log line, and is read no further.
   static std::string Value();
   // Stores the text as the whole file, atomically; raises IOException when
   // it cannot be stored.

@@ -130,18 +130,24 @@ std::shared_ptr<FolderItem> SpecialFolder::ApplicationSupport() {
 // ---- TextInputStream
 
 std::unique_ptr<TextInputStream> TextInputStream::Open(const FolderItem& item) {
-  int fd = ::open(item.NativePath().c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) RaiseIO("Cannot open", item.NativePath(), errno);
+  const std::string& path = item.NativePath();
+  // Only a regular file: opening a FIFO waits for a writer, a device may act
+  // on open or never end. Examined first, then opened without blocking and
+  // examined again, so that a FIFO put in its place meanwhile cannot hang.
   struct stat st;
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    int err = S_ISDIR(st.st_mode) ? EISDIR : errno;
+  if (::stat(path.c_str(), &st) != 0) RaiseIO("Cannot open", path, errno);
+  if (S_ISDIR(st.st_mode)) RaiseIO("Cannot read", path, EISDIR);
+  if (!S_ISREG(st.st_mode)) throw IOException("Cannot read \"" + path + "\": not a regular file");
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) RaiseIO("Cannot open", path, errno);
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
-    RaiseIO("Cannot read", item.NativePath(), err);
+    throw IOException("Cannot read \"" + path + "\": not a regular file");
   }
   auto stream = std::unique_ptr<TextInputStream>(new TextInputStream(fd));
   // One allocation for a file read whole (a line without end), not a series;
   // the room of one more read lets the last one find the end in place.
-  if (S_ISREG(st.st_mode) && st.st_size > 0)
+  if (st.st_size > 0)
     stream->buffer_.reserve(std::min<size_t>(static_cast<size_t>(st.st_size) + kReadChunk, size_t{256} << 20));
   return stream;
 }
@@ -149,7 +155,7 @@ std::unique_ptr<TextInputStream> TextInputStream::Open(const FolderItem& item) {
 TextInputStream::TextInputStream(int fd) : fd_(fd) {}
 TextInputStream::~TextInputStream() { ::close(fd_); }
 
-bool TextInputStream::Fill() {
+bool TextInputStream::Fill(size_t most) {
   if (eof_) return false;
   // What was handed out goes first, so the buffer holds only what is left.
   if (pos_ > 0 && pos_ * 2 >= buffer_.size()) {
@@ -157,9 +163,9 @@ bool TextInputStream::Fill() {
     pos_ = 0;
   }
   size_t had = buffer_.size();
-  buffer_.resize(had + kReadChunk);
+  buffer_.resize(had + most);
   for (;;) {
-    ssize_t n = ::read(fd_, buffer_.data() + had, kReadChunk);
+    ssize_t n = ::read(fd_, buffer_.data() + had, most);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       int err = errno;
@@ -191,15 +197,25 @@ size_t FindLineEnd(const std::string& text, size_t from) {
 
 }  // namespace
 
-std::string TextInputStream::ReadLine() {
+std::string TextInputStream::ReadLine() { return ReadLine(std::string::npos); }
+
+std::string TextInputStream::ReadLine(size_t limit) {
+  // How much more this line may read: itself and a CRLF after it.
+  auto room = [&] {
+    size_t have = buffer_.size() - pos_;
+    if (limit >= std::string::npos - 2) return kReadChunk;
+    return std::min(kReadChunk, limit + 2 - have);
+  };
+  auto too_long = [&] { return IOException("Cannot read a line longer than " + std::to_string(limit) + " bytes."); };
   size_t scanned = 0;  // bytes after pos_ already known to hold no line end
   for (;;) {
     auto end = FindLineEnd(buffer_, pos_ + scanned);
     if (end != std::string::npos) {
+      if (end - pos_ > limit) throw too_long();
       // A CR at the buffer's end may be the first half of CRLF.
       if (buffer_[end] == '\r' && end + 1 == buffer_.size()) {
         scanned = end - pos_;
-        if (Fill()) continue;
+        if (Fill(room())) continue;
         end = pos_ + scanned;  // Fill may have moved the text to the front
       }
       std::string line = DecodeUTF8Replacing(std::string_view(buffer_).substr(pos_, end - pos_));
@@ -208,7 +224,8 @@ std::string TextInputStream::ReadLine() {
       return line;
     }
     scanned = buffer_.size() - pos_;
-    if (!Fill()) {
+    if (scanned > limit) throw too_long();
+    if (!Fill(room())) {
       std::string line = DecodeUTF8Replacing(std::string_view(buffer_).substr(pos_));
       pos_ = buffer_.size();
       return line;
@@ -217,7 +234,7 @@ std::string TextInputStream::ReadLine() {
 }
 
 std::string TextInputStream::ReadAll() {
-  while (Fill()) {
+  while (Fill(kReadChunk)) {
   }
   std::string rest = DecodeUTF8Replacing(std::string_view(buffer_).substr(pos_));
   pos_ = buffer_.size();

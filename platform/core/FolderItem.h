@@ -36,7 +36,8 @@ std::shared_ptr<FolderItem> ApplicationSupport();
 }  // namespace SpecialFolder
 
 // Reads UTF-8 text; each byte that is not part of well-formed UTF-8 comes
-// back as U+FFFD. Opening raises IOException when the file cannot be read.
+// back as U+FFFD. Opening raises IOException when the file cannot be read
+// and when it is no regular file (a link to one is followed); it never waits.
 class TextInputStream {
  public:
   static std::unique_ptr<TextInputStream> Open(const FolderItem& item);
@@ -44,12 +45,15 @@ class TextInputStream {
   // The text up to the next line end (LF, CR or CRLF), without it; time and
   // memory grow with the line's length.
   std::string ReadLine();
+  // The same for a line of at most `limit` bytes: a longer one raises
+  // IOException, and no more than the limit and a line end are read for it.
+  std::string ReadLine(size_t limit);
   std::string ReadAll();
   bool EndOfFile() const;
 
  private:
   explicit TextInputStream(int fd);
-  bool Fill();
+  bool Fill(size_t most);
   int fd_;
   std::string buffer_;
   size_t pos_ = 0;

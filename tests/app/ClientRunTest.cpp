@@ -2,6 +2,7 @@
 // platform, its own data home, its exit status.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QProcess>
@@ -9,6 +10,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <fstream>
 #include <string>
@@ -123,6 +125,52 @@ TEST_F(Client, AQuitAskedForByTheSystemEndsWithStatusZero) {
         EXPECT_TRUE(fs::is_empty(fs::path(Home()) / other)) << other;
       }
     }
+  }
+}
+
+// This process's resident memory, from /proc; 0 once it is gone.
+size_t ResidentBytes(qint64 pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string key;
+  size_t kb = 0;
+  while (status >> key)
+    if (key == "VmRSS:" && status >> kb) break;
+  return kb * 1024;
+}
+
+TEST_F(Client, AnEntryPointFileThatIsNoFileStartsTheWizardAndQuitsWithStatusZero) {
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path&)> make;
+  } cases[] = {
+      {"a FIFO", [](const fs::path& data) { ASSERT_EQ(::mkfifo(data.c_str(), 0600), 0); }},
+      {"a link to /dev/zero", [](const fs::path& data) { fs::create_symlink("/dev/zero", data); }},
+  };
+  const std::string logged = "The entry point cannot be read: Cannot read \"";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::path folder = fs::path(Home()) / "com.quorv.lumetra";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    c.make(folder / "data");
+    std::string err;
+    bool runaway = false;
+    ClientRun run = Run(Home(), [] { return true; }, [&](QProcess& child) {
+      // Once it has read the entry point (its log line), the start is past
+      // it; a read that runs away is stopped before it takes the machine.
+      bool read = WaitUntil([&] {
+        err += child.readAllStandardError().toStdString();
+        runaway = ResidentBytes(child.processId()) > (size_t{1} << 30);
+        return err.find(logged) != std::string::npos || runaway || child.state() == QProcess::NotRunning;
+      }, 30000);
+      EXPECT_TRUE(read && !runaway) << "the start did not get past the entry point";
+      ::kill(child.processId(), runaway ? SIGKILL : SIGTERM);
+    });
+    err += run.err;
+    EXPECT_EQ(run.status, QProcess::NormalExit) << err;
+    EXPECT_EQ(run.code, 0) << err;
+    EXPECT_NE(err.find(logged + (folder / "data").string() + "\": not a regular file"), std::string::npos) << err;
+    EXPECT_EQ(err.find("Unhandled"), std::string::npos) << err;
   }
 }
 

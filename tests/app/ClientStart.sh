@@ -9,8 +9,11 @@ missing="Software update is not available: the update framework was not found."
 status=0
 
 run() {  # run <bundle> <name>: output in $temp/<name>.log, exit status echoed
-  mkdir -p "$temp/$2-home"
+  # Every folder it may write in lies in $temp (Qt would make a runtime
+  # folder in the temporary folder).
+  mkdir -p "$temp/$2-home" && mkdir -m 700 "$temp/$2-runtime"
   QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1 XDG_DATA_HOME="$temp/$2-home" \
+    XDG_RUNTIME_DIR="$temp/$2-runtime" XDG_CACHE_HOME="$temp/$2-cache" XDG_CONFIG_HOME="$temp/$2-config" \
     timeout 8 "$1/QuorvLumetra" >"$temp/$2.log" 2>&1
   echo $?
 }

@@ -6,16 +6,32 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <future>
 #include <sstream>
+#include <thread>
+#include <vector>
 
 #include "app/QLXEntryPoint.h"
+#include "platform/core/DebugLog.h"
 #include "platform/core/Exceptions.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// This process's address space now, from /proc.
+size_t AddressSpace() {
+  std::ifstream status("/proc/self/status");
+  std::string key;
+  size_t kb = 0;
+  while (status >> key)
+    if (key == "VmSize:" && status >> kb) break;
+  return kb * 1024;
+}
 
 class EntryPointStore : public ::testing::Test {
  protected:
@@ -91,18 +107,101 @@ TEST_F(EntryPointStore, ReadsFirstLineUntrimmed) {
   }
 }
 
-// Reading grows with the line, not with its square: a 16 MB file without a
-// line end (minutes before). The bound is loose; bench/core measures.
-TEST_F(EntryPointStore, LongLineReadsInLinearTime) {
-  std::string line(16 << 20, 'u');
-  line[1000] = '\x01';  // control bytes are kept as text; the log escapes them
-  WriteRaw(line);
-  auto start = std::chrono::steady_clock::now();
-  std::string read = QLXEntryPoint::Value();
-  auto took = std::chrono::steady_clock::now() - start;
-  EXPECT_EQ(read.size(), line.size());
-  EXPECT_TRUE(read == line);
-  EXPECT_LT(took, std::chrono::seconds(2));
+// The first line is read up to the longest URL the web view loads, and no
+// further: a longer one is no entry point.
+TEST_F(EntryPointStore, FirstLineLongerThanAURLCanBeReadsEmptyWithOneLogLine) {
+  const size_t limit = 2 * 1024 * 1024;
+  const std::string longest(limit, 'u');
+  struct Case {
+    const char* what;
+    std::string stored, expected;
+  } cases[] = {
+      {"the longest URL, CRLF and more", longest + "\r\n" + std::string(100000, 'v'), longest},
+      {"the longest URL and a CR", longest + "\r", longest},
+      {"the longest URL alone", longest, longest},
+      {"one byte more", longest + "u", ""},
+      {"one byte more and a line end", longest + "u\n", ""},
+      {"16 MB without a line end", std::string(16 << 20, 'u'), ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteRaw(c.stored);
+    std::vector<std::string> lines;
+    auto old_sink = SetDebugLogSink([&](const std::string& line) { lines.push_back(line); });
+    std::string read = QLXEntryPoint::Value();
+    SetDebugLogSink(old_sink);
+    EXPECT_TRUE(read == c.expected) << read.size() << " bytes read";
+    if (c.expected.empty()) {
+      EXPECT_EQ(lines.size(), 1u);
+      if (!lines.empty()) {
+        EXPECT_EQ(lines[0].rfind("The entry point cannot be read: ", 0), 0u) << lines[0];
+        EXPECT_EQ(lines[0].find("uuu"), std::string::npos) << "the log repeats the content";
+      }
+    } else {
+      EXPECT_TRUE(lines.empty()) << lines[0];
+    }
+  }
+}
+
+// What "data" may be besides a file of the user's: a FIFO (opening it waits
+// for a writer), a device that never ends, a link. Only a regular file is
+// read, a link to one included.
+TEST_F(EntryPointStore, DataThatIsNoRegularFileReadsEmptyWithoutWaiting) {
+  fs::create_directories(folder());
+  fs::path target = home_ / "elsewhere";
+  std::ofstream(target) << "https://linked.test/\n";
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    std::string expected;
+  } cases[] = {
+      {"a FIFO", [&] { ASSERT_EQ(::mkfifo(file().c_str(), 0600), 0); }, ""},
+      {"a link to /dev/zero", [&] { fs::create_symlink("/dev/zero", file()); }, ""},
+      {"a link to a regular file", [&] { fs::create_symlink(target, file()); }, "https://linked.test/"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(file());
+    c.make();
+    std::vector<std::string> lines;
+    auto old_sink = SetDebugLogSink([&](const std::string& line) { lines.push_back(line); });
+    // A read that runs away stops at an address-space limit, not with the
+    // machine's memory.
+    struct rlimit old_limit, bound;
+    ASSERT_EQ(getrlimit(RLIMIT_AS, &old_limit), 0);
+    bound = old_limit;
+    bound.rlim_cur = AddressSpace() + (size_t{1} << 30);
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &bound), 0);
+    std::promise<std::string> promise;
+    std::future<std::string> read = promise.get_future();
+    std::thread reader([&] {
+      try {
+        promise.set_value(QLXEntryPoint::Value());
+      } catch (...) {
+        promise.set_exception(std::current_exception());
+      }
+    });
+    bool waited = read.wait_for(std::chrono::seconds(5)) != std::future_status::ready;
+    if (waited) ::close(::open(file().c_str(), O_WRONLY | O_NONBLOCK));  // a writer lets a FIFO's open go on
+    reader.join();
+    setrlimit(RLIMIT_AS, &old_limit);
+    SetDebugLogSink(old_sink);
+    EXPECT_FALSE(waited) << "the read waited";
+    try {
+      EXPECT_EQ(read.get(), c.expected);
+    } catch (std::exception& e) {
+      ADD_FAILURE() << "the read raised " << e.what();
+    }
+    if (c.expected.empty()) {
+      EXPECT_EQ(lines.size(), 1u);
+      if (!lines.empty()) {
+        EXPECT_EQ(lines[0], "The entry point cannot be read: Cannot read \"" + file().string() +
+                                "\": not a regular file");
+      }
+    } else {
+      EXPECT_TRUE(lines.empty()) << lines[0];
+    }
+  }
 }
 
 TEST_F(EntryPointStore, SetterWritesWholeValueWithoutLineEnd) {

@@ -13,6 +13,7 @@
 #include "platform/framework/Application.h"
 #include "platform/framework/Window.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/PrivateFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -108,9 +109,10 @@ int PageServer::Hits(const std::string& path) const {
 // ---- ShellTest
 
 void ShellTest::SetUp() {
-  data_home_ = (fs::temp_directory_path() /
-                ("lumetra-shell-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name()))
+  // Inside the test main's folder: the web engine may write its profile
+  // here until the application is gone, after the test has ended.
+  data_home_ = (test_support::PrivateFolder() /
+                ("shell-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())))
                    .string();
   fs::remove_all(data_home_);
   fs::create_directories(data_home_);
@@ -136,8 +138,8 @@ void ShellTest::TearDown() {
   SetUnhandledExceptionHandler(old_handler_);
   SetDebugLogSink(old_sink_);
   EXPECT_TRUE(unhandled_.empty()) << "first unhandled exception: " << unhandled_.front();
-  // The web engine may still be writing its profile here; what is left goes
-  // with the test main's own data home.
+  // The web engine may still be writing its profile here; what it writes
+  // later goes with the test main's folder.
   std::error_code ignored;
   fs::remove_all(data_home_, ignored);
 }

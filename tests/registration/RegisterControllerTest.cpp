@@ -5,6 +5,7 @@
 
 #include <QHostAddress>
 #include <QTcpServer>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -56,8 +57,10 @@ struct Collected {
 class Registration : public ::testing::Test {
  protected:
   void SetUp() override {
-    home_ = fs::temp_directory_path() / ("lumetra-reg-" + std::to_string(::getpid()) + "-" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    // A parameterised test's name ("Outcome/3") would make a folder in a folder.
+    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::replace(name.begin(), name.end(), '/', '-');
+    home_ = fs::temp_directory_path() / ("lumetra-reg-" + std::to_string(::getpid()) + "-" + name);
     fs::remove_all(home_);
     fs::create_directories(home_);
     setenv("XDG_DATA_HOME", home_.c_str(), 1);

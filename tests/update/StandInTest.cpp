@@ -433,11 +433,9 @@ TEST_F(CheckForUpdates, TheFeedDecidesWhichAlert) {
 
 TEST_F(CheckForUpdates, FailuresOfTheConnectionGiveTheClientsMessage) {
   fake::FakeService untrusted(fake::FakeService::Trust::Untrusted);
-  fake::FakeService trusted;
+  fake::FakeService other_name(fake::FakeService::Trust::OtherName);
   fake::FakeService silent;
   silent.Enqueue(fake::Reply::Hang());
-  std::string as_localhost = trusted.BaseURL();
-  as_localhost.replace(as_localhost.find("127.0.0.1"), 9, "localhost");
   const std::string insecure = kFailed + "A secure connection to the server could not be made.";
   struct Case {
     const char* what;
@@ -446,7 +444,7 @@ TEST_F(CheckForUpdates, FailuresOfTheConnectionGiveTheClientsMessage) {
     int timeout_ms;
   } cases[] = {
       {"an untrusted certificate", untrusted.BaseURL() + kFeedPath, insecure, 60000},
-      {"a certificate for another name", as_localhost + kFeedPath, insecure, 60000},
+      {"a certificate for another name", other_name.BaseURL() + kFeedPath, insecure, 60000},
       {"nothing listening", "https://127.0.0.1:" + std::to_string(test_support::RefusedPort()) + kFeedPath,
        kFailed + "The server refused the connection.", 60000},
       {"no answer in time", silent.BaseURL() + kFeedPath, kFailed + "The server did not answer.", 500},
@@ -461,7 +459,7 @@ TEST_F(CheckForUpdates, FailuresOfTheConnectionGiveTheClientsMessage) {
     CloseAlerts();
   }
   EXPECT_TRUE(untrusted.Requests().empty());
-  EXPECT_TRUE(trusted.Requests().empty());
+  EXPECT_TRUE(other_name.Requests().empty());
 }
 
 TEST_F(CheckForUpdates, ASecondCheckWhileTheFirstWaitsAddsNothing) {

@@ -20,10 +20,12 @@ namespace fake {
 
 namespace {
 
-// An authority and a server certificate for 127.0.0.1 signed by it.
+// An authority and a server certificate for 127.0.0.1 signed by it, and
+// one with the same key for another name.
 struct Credentials {
   QSslCertificate ca;
   QSslCertificate cert;
+  QSslCertificate other_name_cert;
   QSslKey key;
 };
 
@@ -51,6 +53,10 @@ Credentials MakeCredentials(const char* authority_name) {
   ext.open(QIODevice::WriteOnly);
   ext.write("subjectAltName=IP:127.0.0.1\nbasicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\n");
   ext.close();
+  QFile other_ext(d + "/other.ext");
+  other_ext.open(QIODevice::WriteOnly);
+  other_ext.write("subjectAltName=DNS:another.invalid\nbasicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\n");
+  other_ext.close();
   QStringList ec = {"-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes"};
   RunOpenSSL(d, QStringList{"req", "-x509"} + ec +
                     QStringList{"-keyout", "ca.key", "-out", "ca.crt", "-days", "2", "-subj",
@@ -60,11 +66,15 @@ Credentials MakeCredentials(const char* authority_name) {
                     QStringList{"-keyout", "server.key", "-out", "server.csr", "-subj", "/CN=127.0.0.1"});
   RunOpenSSL(d, {"x509", "-req", "-in", "server.csr", "-CA", "ca.crt", "-CAkey", "ca.key", "-CAcreateserial",
                  "-out", "server.crt", "-days", "2", "-extfile", "server.ext"});
+  RunOpenSSL(d, QStringList{"req", "-new", "-key", "server.key", "-out", "other.csr", "-subj", "/CN=another.invalid"});
+  RunOpenSSL(d, {"x509", "-req", "-in", "other.csr", "-CA", "ca.crt", "-CAkey", "ca.key", "-CAcreateserial",
+                 "-out", "other.crt", "-days", "2", "-extfile", "other.ext"});
   Credentials c;
   c.ca = QSslCertificate(ReadFile(d + "/ca.crt"), QSsl::Pem);
   c.cert = QSslCertificate(ReadFile(d + "/server.crt"), QSsl::Pem);
+  c.other_name_cert = QSslCertificate(ReadFile(d + "/other.crt"), QSsl::Pem);
   c.key = QSslKey(ReadFile(d + "/server.key"), QSsl::Ec, QSsl::Pem);
-  if (c.ca.isNull() || c.cert.isNull() || c.key.isNull()) throw std::runtime_error("bad test certificates");
+  if (c.ca.isNull() || c.cert.isNull() || c.other_name_cert.isNull() || c.key.isNull()) throw std::runtime_error("bad test certificates");
   return c;
 }
 
@@ -211,10 +221,10 @@ struct FakeService::Impl {
 };
 
 FakeService::FakeService(Trust trust) : impl_(std::make_unique<Impl>()) {
-  const Credentials& c = trust == Trust::Trusted ? TrustedCredentials() : UntrustedCredentials();
+  const Credentials& c = trust == Trust::Untrusted ? UntrustedCredentials() : TrustedCredentials();
   if (trust == Trust::Untrusted) TrustedCredentials();  // the client still trusts the test authority
   QSslConfiguration config = QSslConfiguration::defaultConfiguration();
-  config.setLocalCertificate(c.cert);
+  config.setLocalCertificate(trust == Trust::OtherName ? c.other_name_cert : c.cert);
   config.setPrivateKey(c.key);
   config.setPeerVerifyMode(QSslSocket::VerifyNone);
   impl_->server.setSslConfiguration(config);

@@ -86,9 +86,11 @@ struct Request {
 
 class FakeService {
  public:
-  enum class Trust { Trusted, Untrusted };
+  enum class Trust { Trusted, Untrusted, OtherName };
   // Starts listening at once. A Trusted service's authority is added to this
-  // process's default TLS configuration; an Untrusted one's never is.
+  // process's default TLS configuration; an Untrusted one's never is. An
+  // OtherName service shows a certificate of the trusted authority for
+  // "another.invalid", not for 127.0.0.1, so no name needs looking up.
   explicit FakeService(Trust trust = Trust::Trusted);
   ~FakeService();
   FakeService(const FakeService&) = delete;
