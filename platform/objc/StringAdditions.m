@@ -206,8 +206,8 @@ static NSComparisonResult CompareOptionsRangeLocale(id self, SEL _cmd, NSString*
 }
 
 static NSComparisonResult InCurrentLocale(id self, SEL _cmd, NSString* other, NSStringCompareOptions options) {
-  if (other == nil) return GNUstepCompare(self, other, options, NSMakeRange(0, [self length]), nil);
   (void)_cmd;
+  if (other == nil) return GNUstepCompare(self, other, options, NSMakeRange(0, [self length]), nil);
   return Collate(self, other, options, NSMakeRange(0, [self length]), CurrentIdentifier());
 }
 
