@@ -317,6 +317,7 @@ TEST(NSStringTest, LocalizedComparesInTheCurrentLocale) {
       {"caseless", caseless, "", "", Same},
       {"standard", standard, "file2", "File10", Ascending},
       {"standard", standard, "File10", "file2", Descending},
+      {"standard", standard, "file10", "File2", Descending},
       {"standard", standard, "file2", "file10", Ascending},
       {"standard", standard, "File2", "file10", Ascending},
       {"standard", standard, "x9", "X10", Ascending},
