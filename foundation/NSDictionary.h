@@ -84,8 +84,7 @@ class NSDictionary : public NSObject, public virtual NSPropertyList {
 
  protected:
   // The checks of the constructor from arrays, in order: Nil keys with the
-  // constructor's message, then Nil values with none. The mutable
-  // dictionary's constructor makes them too.
+  // constructor's message, then Nil values with none.
   static void CheckKeysAndValues(const Ref<NSArray>& keys, const Ref<NSArray>& values);
 
  private:

@@ -14,7 +14,6 @@ using objc::Send;
 id NSMutableDictionary::Operator_Convert() { return NSObject::Operator_Convert(); }
 
 void NSMutableDictionary::Constructor(const Ref<NSArray>& keys, const Ref<NSArray>& values) {
-  CheckKeysAndValues(keys, values);  // the inherited checks, keys first
   id objects = values->Operator_Convert();
   id forKeys = keys->Operator_Convert();
   id object = Allocate();
@@ -27,10 +26,19 @@ void NSMutableDictionary::Constructor(const Ref<NSObject>& key, const Ref<NSObje
   Constructor(Send<id>(ClassRef(), "dictionaryWithObject:forKey:", object, forKey), false);
 }
 
+namespace {
+
+// A capacity is an unsigned 32-bit count: its low 32 bits, zero-extended to
+// Cocoa's word; a negative one counts as 0.
+NSUInteger CapacityCount(int64_t capacity) {
+  return capacity < 0 ? 0 : NSUInteger{static_cast<uint32_t>(capacity)};
+}
+
+}  // namespace
+
 void NSMutableDictionary::Constructor(int64_t capacity) {
   Class cls = NSClassFromString("NSMutableDictionary");
-  const NSUInteger count = capacity < 0 ? 0 : static_cast<NSUInteger>(capacity);
-  Constructor(Send<id>(cls, "dictionaryWithCapacity:", count), false);
+  Constructor(Send<id>(cls, "dictionaryWithCapacity:", CapacityCount(capacity)), false);
 }
 
 void NSMutableDictionary::Constructor(const Ref<NSDictionary>& dictionary) {
@@ -56,8 +64,7 @@ Ref<NSMutableDictionary> NSMutableDictionary::Create() {
 }
 
 Ref<NSMutableDictionary> NSMutableDictionary::CreateWithCapacity(int64_t capacity) {
-  const NSUInteger count = capacity < 0 ? 0 : static_cast<NSUInteger>(capacity);
-  return Tested<NSMutableDictionary>(Send<id>(ClassRef(), "dictionaryWithCapacity:", count));
+  return Tested<NSMutableDictionary>(Send<id>(ClassRef(), "dictionaryWithCapacity:", CapacityCount(capacity)));
 }
 
 Ref<NSMutableDictionary> NSMutableDictionary::CreateWithDictionary(const Ref<NSDictionary>& dictionary) {

@@ -17,12 +17,13 @@ class NSMutableDictionary : public NSDictionary, public virtual NSPropertyList {
   id Operator_Convert() override;
 
   // "alloc", then "initWithObjects:forKeys:", adopted. A Nil array raises
-  // NilObjectException.
+  // the plain NilObjectException (not the base's message for keys).
   void Constructor(const Ref<NSArray>& keys, const Ref<NSArray>& values) override;
   // "dictionaryWithObject:forKey:" to the mutable class, retained.
   void Constructor(const Ref<NSObject>& key, const Ref<NSObject>& value) override;
   // "dictionaryWithCapacity:", retained: an empty dictionary. The class is
-  // looked up by name at each call; a negative capacity counts as 0.
+  // looked up by name at each call; the capacity travels as its low 32 bits,
+  // a negative one as 0.
   virtual void Constructor(int64_t capacity);
   // "alloc", then "initWithDictionary:", adopted; a Nil dictionary raises
   // NilObjectException.
@@ -37,7 +38,7 @@ class NSMutableDictionary : public NSDictionary, public virtual NSPropertyList {
   // Class messages to the mutable class; tested: Nil on a nil answer, else
   // retained.
   static Ref<NSMutableDictionary> Create();  // "dictionary"
-  // "dictionaryWithCapacity:"; a negative capacity counts as 0.
+  // "dictionaryWithCapacity:"; the capacity as in the constructor.
   static Ref<NSMutableDictionary> CreateWithCapacity(int64_t capacity);
   // "dictionaryWithDictionary:"; Nil for a Nil dictionary, nothing sent.
   static Ref<NSMutableDictionary> CreateWithDictionary(const Ref<NSDictionary>& dictionary);

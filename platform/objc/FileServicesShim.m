@@ -737,6 +737,23 @@ static NSURL* Bundle_appStoreReceiptURL(NSBundle* self, SEL _cmd) {
   return nil; /* there is no store */
 }
 
+static IMP gPathForAuxiliaryExecutable;
+
+/* GNUstep answers a path in the bundle whether or not anything is there;
+   Cocoa answers nil unless the executable exists. */
+static NSString* Bundle_pathForAuxiliaryExecutable(NSBundle* self, SEL _cmd, NSString* name) {
+  NSString* path = ((id (*)(id, SEL, id))gPathForAuxiliaryExecutable)(self, _cmd, name);
+  const char* file = path ? [path fileSystemRepresentation] : NULL;
+  struct stat st;
+  if (file == NULL || stat(file, &st) != 0 || !S_ISREG(st.st_mode) || access(file, X_OK) != 0) return nil;
+  return path;
+}
+
+static NSURL* Bundle_URLForAuxiliaryExecutable(NSBundle* self, SEL _cmd, NSString* name) {
+  (void)_cmd;
+  return FileURLOf([self pathForAuxiliaryExecutable:name]);
+}
+
 static const char* const kImageTypes[] = {"png", "tiff", "tif", "jpg", "jpeg", "gif", "bmp",
                                           "ico", "icns", "pdf", "svg", NULL};
 static const char* const kSoundTypes[] = {"aiff", "aif", "aifc", "wav", "caf", "mp3",
@@ -965,6 +982,9 @@ static void InstallFileServices(void) {
   Add(bundle, "sharedSupportPath", (IMP)Bundle_sharedSupportPath, "@@:");
   Add(bundle, "sharedSupportURL", (IMP)Bundle_sharedSupportURL, "@@:");
   Add(bundle, "appStoreReceiptURL", (IMP)Bundle_appStoreReceiptURL, "@@:");
+  gPathForAuxiliaryExecutable =
+      Replace(bundle, "pathForAuxiliaryExecutable:", (IMP)Bundle_pathForAuxiliaryExecutable, NO);
+  Replace(bundle, "URLForAuxiliaryExecutable:", (IMP)Bundle_URLForAuxiliaryExecutable, NO);
   Add(bundle, "pathForImageResource:", (IMP)Bundle_pathForImageResource, "@@:@");
   Add(bundle, "URLForImageResource:", (IMP)Bundle_URLForImageResource, "@@:@");
   Add(bundle, "pathForSoundResource:", (IMP)Bundle_pathForSoundResource, "@@:@");

@@ -9,6 +9,7 @@ void lumetra_install_locale_services(void);
 void lumetra_install_string_additions(void);
 void lumetra_install_file_services(void);
 void lumetra_install_value_additions(void);
+void lumetra_install_url_additions(void);
 
 void lumetra_install_foundation_additions(void) {
   /* Installing runs before any pool exists, and the first use of a class
@@ -18,5 +19,6 @@ void lumetra_install_foundation_additions(void) {
   lumetra_install_string_additions();
   lumetra_install_file_services();
   lumetra_install_value_additions();
+  lumetra_install_url_additions();
   [pool release];
 }

@@ -2,9 +2,11 @@
    GNUstep base raises, reads outside a buffer, ignores TZ or answers wrong
    characters. ICU, which GNUstep itself uses, does the locale work; every
    ICU buffer is sized from ICU's own answer. */
+#define _GNU_SOURCE /* dl_iterate_phdr */
 #import <Foundation/Foundation.h>
 #include "platform/objc/GNUstepSymbols.h"
 #include "platform/objc/ReplaceMethod.h"
+#include <link.h>
 #include <objc/runtime.h>
 #include <pthread.h>
 #include <stdio.h>
@@ -494,12 +496,191 @@ static id CharacterSetWithCharactersInString(id self, SEL _cmd, NSString* text) 
 
 static IMP gnustepCharactersFromFile;
 
+/* The longest bitmap in Cocoa's form: every plane present. */
+enum { kLongestCocoaBitmap = 0x10000 / 8 + 16 * (0x10000 / 8 + 1) };
+
+static BOOL IsCocoaBitmap(const unsigned char* bytes, NSUInteger n);
+
 static id CharacterSetWithContentsOfFile(id self, SEL _cmd, NSString* path) {
   if (path == nil || [path length] == 0) return nil;
   const char* file = [path fileSystemRepresentation];
   struct stat st;
   if (file == NULL || stat(file, &st) != 0 || !S_ISREG(st.st_mode) || access(file, R_OK) != 0) return nil;
+  /* A file in Cocoa's bitmap form goes through the bitmap factory, which
+     reads that form; any other is GNUstep's to read. */
+  if (st.st_size > 0x10000 / 8 && st.st_size <= kLongestCocoaBitmap) {
+    NSData* data = [NSData dataWithContentsOfFile:path];
+    if (data != nil && [data length] <= kLongestCocoaBitmap && IsCocoaBitmap([data bytes], [data length])) {
+      return [self characterSetWithBitmapRepresentation:data];
+    }
+  }
   return ((id (*)(id, SEL, id))gnustepCharactersFromFile)(self, _cmd, path);
+}
+
+/* Cocoa's bitmap form is 8192 bytes for the basic plane, then, for each
+   further plane with members, the plane's number in one byte and its 8192
+   bytes. GNUstep's lays the planes one after another and cuts the trailing
+   zero bytes, so a caller reading byte c >> 3 of a basic-plane character
+   read past its end. */
+enum { kPlaneBytes = 0x10000 / 8, kPlanes = 17 };
+
+static BOOL IsCocoaBitmap(const unsigned char* bytes, NSUInteger n) {
+  if (n <= kPlaneBytes || (n - kPlaneBytes) % (kPlaneBytes + 1) != 0) return NO;
+  unsigned previous = 0;
+  for (NSUInteger at = kPlaneBytes; at < n; at += kPlaneBytes + 1) {
+    if (bytes[at] <= previous || bytes[at] >= kPlanes) return NO;
+    previous = bytes[at];
+  }
+  return YES;
+}
+
+/* GNUstep's form of Cocoa's (the planes one after another), or nil when the
+   data is not in Cocoa's form with further planes. */
+static NSData* GNUstepBitmapOf(NSData* data) {
+  NSUInteger n = [data length];
+  const unsigned char* bytes = [data bytes];
+  if (!IsCocoaBitmap(bytes, n)) return nil;
+  unsigned highest = bytes[n - kPlaneBytes - 1];
+  NSMutableData* out = [NSMutableData dataWithLength:(highest + 1) * (NSUInteger)kPlaneBytes];
+  unsigned char* planes = [out mutableBytes];
+  memcpy(planes, bytes, kPlaneBytes);
+  for (NSUInteger at = kPlaneBytes; at < n; at += kPlaneBytes + 1) {
+    memcpy(planes + bytes[at] * (NSUInteger)kPlaneBytes, bytes + at + 1, kPlaneBytes);
+  }
+  return out;
+}
+
+static NSData* CocoaBitmapOf(NSData* data) {
+  NSUInteger n = [data length];
+  const unsigned char* bytes = [data bytes];
+  NSMutableData* out = [NSMutableData dataWithLength:kPlaneBytes];
+  if (n) memcpy([out mutableBytes], bytes, n < kPlaneBytes ? n : kPlaneBytes);
+  for (unsigned plane = 1; plane < kPlanes && plane * (NSUInteger)kPlaneBytes < n; plane++) {
+    NSUInteger start = plane * (NSUInteger)kPlaneBytes;
+    NSUInteger length = n - start < kPlaneBytes ? n - start : kPlaneBytes;
+    NSUInteger i = 0;
+    while (i < length && bytes[start + i] == 0) i++;
+    if (i == length) continue;
+    unsigned char number = (unsigned char)plane;
+    [out appendBytes:&number length:1];
+    NSUInteger at = [out length];
+    [out increaseLengthBy:kPlaneBytes];
+    memcpy((unsigned char*)[out mutableBytes] + at, bytes + start, length);
+  }
+  return [NSData dataWithData:out];
+}
+
+/* GNUstep's own code reads the bitmaps it asks for in its own form (ranges,
+   inverted sets, unions, archives): a caller inside GNUstep base keeps that
+   form, every other gets Cocoa's. These are GNUstep base's code segments. */
+enum { kMaxSegments = 8 };
+static struct {
+  uintptr_t start, end;
+} gnustepCode[kMaxSegments];
+static int gnustepCodeCount;
+
+static int FindCodeOf(struct dl_phdr_info* info, size_t size, void* data) {
+  (void)size;
+  uintptr_t address = (uintptr_t)data;
+  BOOL holds = NO;
+  for (int i = 0; i < info->dlpi_phnum; i++) {
+    const ElfW(Phdr)* ph = &info->dlpi_phdr[i];
+    uintptr_t start = info->dlpi_addr + ph->p_vaddr;
+    if (ph->p_type == PT_LOAD && address >= start && address < start + ph->p_memsz) holds = YES;
+  }
+  if (!holds) return 0;
+  for (int i = 0; i < info->dlpi_phnum && gnustepCodeCount < kMaxSegments; i++) {
+    const ElfW(Phdr)* ph = &info->dlpi_phdr[i];
+    if (ph->p_type != PT_LOAD || !(ph->p_flags & PF_X)) continue;
+    gnustepCode[gnustepCodeCount].start = info->dlpi_addr + ph->p_vaddr;
+    gnustepCode[gnustepCodeCount].end = info->dlpi_addr + ph->p_vaddr + ph->p_memsz;
+    gnustepCodeCount++;
+  }
+  return 1;
+}
+
+static BOOL CalledFromGNUstep(void* returnAddress) {
+  uintptr_t at = (uintptr_t)returnAddress;
+  for (int i = 0; i < gnustepCodeCount; i++) {
+    if (at >= gnustepCode[i].start && at < gnustepCode[i].end) return YES;
+  }
+  return NO;
+}
+
+/* GNUstep's character-set classes answer the bitmap each in its own way:
+   the stand-in goes in place of each, calling the one it replaced. */
+enum { kMaxBitmapClasses = 16 };
+static struct {
+  Class cls;
+  IMP imp;
+} gnustepBitmaps[kMaxBitmapClasses];
+static int gnustepBitmapCount;
+
+/* Not inlined: the return address is the caller's (GCC's runtime calls
+   the method itself after looking it up). */
+static __attribute__((noinline)) id BitmapRepresentation(id self, SEL _cmd) {
+  BOOL gnustep = CalledFromGNUstep(__builtin_return_address(0));
+  for (Class c = object_getClass(self); c != Nil; c = class_getSuperclass(c)) {
+    for (int i = 0; i < gnustepBitmapCount; i++) {
+      if (gnustepBitmaps[i].cls != c) continue;
+      id bitmap = ((id (*)(id, SEL))gnustepBitmaps[i].imp)(self, _cmd);
+      return gnustep || bitmap == nil ? bitmap : CocoaBitmapOf(bitmap);
+    }
+  }
+  return nil;
+}
+
+/* The bitmap factory of NSCharacterSet and of NSMutableCharacterSet. */
+static IMP gnustepSetWithBitmap, gnustepMutableSetWithBitmap;
+
+static __attribute__((noinline)) id ForwardSetWithBitmap(id self, SEL _cmd, NSData* data) {
+  BOOL gnustep = CalledFromGNUstep(__builtin_return_address(0));
+  NSData* planes = data && !gnustep ? GNUstepBitmapOf(data) : nil;
+  IMP imp = [self isSubclassOfClass:[NSMutableCharacterSet class]] && gnustepMutableSetWithBitmap
+                ? gnustepMutableSetWithBitmap
+                : gnustepSetWithBitmap;
+  return ((id (*)(id, SEL, id))imp)(self, _cmd, planes ? planes : data);
+}
+
+static void InstallBitmaps(void) {
+  Class set = [NSCharacterSet class];
+  IMP inGNUstep = method_getImplementation(class_getInstanceMethod(set, @selector(bitmapRepresentation)));
+  dl_iterate_phdr(FindCodeOf, (void*)inGNUstep);
+  /* Without knowing GNUstep's code the bitmaps stay GNUstep's. */
+  if (gnustepCodeCount == 0) return;
+  int count = objc_getClassList(NULL, 0);
+  Class* classes = count > 0 ? malloc(sizeof(Class) * (size_t)count) : NULL;
+  if (classes != NULL) {
+    count = objc_getClassList(classes, count);
+    SEL selector = @selector(bitmapRepresentation);
+    for (int i = 0; i < count && gnustepBitmapCount < kMaxBitmapClasses; i++) {
+      Class c = classes[i], s = c;
+      while (s != Nil && s != set) s = class_getSuperclass(s);
+      if (s == Nil) continue;
+      /* Only the classes that have a method of their own. */
+      unsigned n = 0;
+      Method* methods = class_copyMethodList(c, &n);
+      for (unsigned j = 0; j < n; j++) {
+        if (sel_isEqual(method_getName(methods[j]), selector)) {
+          gnustepBitmaps[gnustepBitmapCount].cls = c;
+          gnustepBitmaps[gnustepBitmapCount].imp = method_getImplementation(methods[j]);
+          gnustepBitmapCount++;
+          method_setImplementation(methods[j], (IMP)BitmapRepresentation);
+          break;
+        }
+      }
+      free(methods);
+    }
+    free(classes);
+  }
+  SEL factory = @selector(characterSetWithBitmapRepresentation:);
+  Method own = class_getClassMethod([NSMutableCharacterSet class], factory);
+  Method base = class_getClassMethod(set, factory);
+  if (own != NULL && own != base) {
+    gnustepMutableSetWithBitmap = ReplaceMethod(object_getClass([NSMutableCharacterSet class]), factory,
+                                                (IMP)ForwardSetWithBitmap, NULL);
+  }
+  gnustepSetWithBitmap = ReplaceMethod(object_getClass(set), factory, (IMP)ForwardSetWithBitmap, "@@:@");
 }
 
 /* ---- Installing ---- */
@@ -534,6 +715,7 @@ static void InstallLocaleServices(void) {
                                             (IMP)CharacterSetWithCharactersInString, "@@:@");
   gnustepCharactersFromFile = ReplaceMethod(setMeta, @selector(characterSetWithContentsOfFile:),
                                             (IMP)CharacterSetWithContentsOfFile, "@@:@");
+  InstallBitmaps();
 }
 
 void lumetra_install_locale_services(void) {

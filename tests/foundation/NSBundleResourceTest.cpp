@@ -46,6 +46,10 @@ fs::path TreeBundle() {
   WriteFile(res / "snd.wav", "wav");
   WriteFile(res / "sub" / "x.txt", "x");
   WriteFile(dir / "aux", "#!/bin/sh\n", 0755);
+  WriteFile(dir / "plain", "not a program\n", 0644);
+  fs::create_directories(dir / "folder");
+  fs::remove(dir / "linked");
+  fs::create_symlink("aux", dir / "linked");
   return dir;
 }
 
@@ -314,8 +318,17 @@ TEST(NSBundleResources, URLsImagesSoundsAndAuxiliaryExecutables) {
   EXPECT_EQ(Text(bundle->PathForSoundResource(Str("snd"))), (res / "snd.wav").string());
   EXPECT_EQ(Text(bundle->PathForSoundResource(Str("pic"))), "");
 
-  EXPECT_EQ(Text(bundle->PathForAuxiliaryExecutable(Str("aux"))), (dir / "aux").string());
-  EXPECT_EQ(Text(bundle->URLForAuxiliaryExecutable("aux")->Path()), (dir / "aux").string());
+  // Only an executable file that is there; nil, and Nil, otherwise.
+  for (const Row& row : {Row{"aux", "aux"}, Row{"linked", "linked"}, Row{"no-tool", ""}, Row{"plain", ""},
+                         Row{"folder", ""}}) {
+    SCOPED_TRACE(row.name);
+    std::string expected = *row.file ? (dir / row.file).string() : "";
+    Ref<NSString> path = bundle->PathForAuxiliaryExecutable(Str(row.name));
+    ASSERT_TRUE(path);
+    EXPECT_EQ(path->Operator_Convert() ? Text(path) : "", expected);
+    Ref<NSURL> url = bundle->URLForAuxiliaryExecutable(row.name);
+    EXPECT_EQ(url ? Text(url->Path()) : "", expected);
+  }
   Ref<NSString> unnamed = bundle->PathForAuxiliaryExecutable(none);  // never sent
   ASSERT_TRUE(unnamed);
   EXPECT_EQ(unnamed->Operator_Convert(), nullptr);

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -145,6 +147,67 @@ TEST(NSCharacterSet, Bitmaps) {
     Set s;
     EXPECT_NO_THROW(objc::RunCatchingObjC([&] { s = NSCharacterSet::CharacterSetWithBitmapRepresentation(data); }));
     if (s) (void)s->CharacterIsMember('a');
+  }
+}
+
+// Cocoa's bitmap form: 8192 bytes for the basic plane, then a plane number
+// and 8192 bytes for each further plane with members.
+TEST(NSCharacterSet, BitmapsInCocoasForm) {
+  constexpr std::size_t kPlane = 8192;
+  struct Case {
+    const char* name;
+    std::function<Set()> make;
+    std::vector<uint32_t> members;
+    std::vector<uint8_t> planes;  // further planes, in order
+  };
+  const std::vector<Case> cases = {
+      {"A-Z", [] { return NSCharacterSet::CharacterSetWithRange(NSRange{'A', 26}); }, {'A', 'Z'}, {}},
+      {"empty", [] { return NSCharacterSet::CreateFromString(""); }, {}, {}},
+      {"U+FFFF", [] { return NSCharacterSet::CharacterSetWithRange(NSRange{0xFFFF, 1}); }, {0xFFFF}, {}},
+      {"b and U+1F600", [] { return NSCharacterSet::CreateFromString("b\xF0\x9F\x98\x80"); }, {'b', 0x1F600}, {1}},
+      {"plane 2 only", [] { return NSCharacterSet::CharacterSetWithRange(NSRange{0x20000, 3}); }, {0x20002}, {2}},
+      {"planes 1 and 16", [] { return NSCharacterSet::CreateFromString("\xF0\x9F\x98\x80\xF4\x8F\xBF\xBD"); },
+       {0x1F600, 0x10FFFD}, {1, 16}},
+      {"everything", [] { return NSCharacterSet::CreateFromString("")->InvertedSet(); }, {0, 'a', 0x10FFFF},
+       {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Set set = c.make();
+    ASSERT_TRUE(set);
+    const std::string bits = BytesOf(set->BitmapRepresentation());
+    EXPECT_EQ(bits.size(), kPlane + c.planes.size() * (kPlane + 1));
+    if (bits.size() != kPlane + c.planes.size() * (kPlane + 1)) continue;
+    for (std::size_t i = 0; i < c.planes.size(); ++i) EXPECT_EQ(uint8_t(bits[kPlane + i * (kPlane + 1)]), c.planes[i]);
+    for (uint32_t m : c.members) {
+      std::size_t at = (m & 0xFFFF) >> 3;
+      if (m > 0xFFFF) {
+        std::size_t slot = 0;
+        while (slot < c.planes.size() && c.planes[slot] != m >> 16) ++slot;
+        ASSERT_LT(slot, c.planes.size());
+        at += kPlane + slot * (kPlane + 1) + 1;
+      }
+      EXPECT_TRUE(uint8_t(bits[at]) & (1u << (m & 7))) << std::hex << m;
+    }
+    // It reads back as the same set.
+    const Set back = NSCharacterSet::CharacterSetWithBitmapRepresentation(DataOf(bits));
+    ASSERT_TRUE(back);
+    for (uint32_t m : c.members) EXPECT_TRUE(back->LongCharacterIsMember(m)) << std::hex << m;
+    EXPECT_EQ(back->LongCharacterIsMember('c'), set->LongCharacterIsMember('c'));
+    EXPECT_EQ(back->LongCharacterIsMember(0x1F601), set->LongCharacterIsMember(0x1F601));
+    EXPECT_EQ(back->HasMemberInPlane(3), set->HasMemberInPlane(3));
+  }
+
+  // The short form GNUstep answered reads as before, as does the full plane.
+  std::string shortForm(12, '\0');
+  shortForm[8] = '\x02';  // 'A'
+  for (const std::string& bits : {shortForm, shortForm + std::string(kPlane - 12, '\0')}) {
+    SCOPED_TRACE(bits.size());
+    const Set read = NSCharacterSet::CharacterSetWithBitmapRepresentation(DataOf(bits));
+    ASSERT_TRUE(read);
+    EXPECT_TRUE(read->CharacterIsMember('A'));
+    EXPECT_FALSE(read->CharacterIsMember('B'));
+    EXPECT_FALSE(read->HasMemberInPlane(1));
   }
 }
 

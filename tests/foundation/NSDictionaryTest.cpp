@@ -305,12 +305,11 @@ TEST_F(NSDictionaryTest, MutableDictionary) {
     NSPropertyList& list = *m;
     EXPECT_EQ(list.Operator_Convert(), object);
   }
-  // The inherited checks and messages, keys first; nothing is sent before them.
+  // Its own body: the plain nil-object exception for either array, without
+  // the base's message for keys.
   const Ref<NSArray> none;
-  EXPECT_EQ(NilMessage([&] { New<NSMutableDictionary>(none, values); }),
-            "Foundation.NSDictionary.Constructor: keys cannot be nil.");
-  EXPECT_EQ(NilMessage([&] { New<NSMutableDictionary>(none, none); }),
-            "Foundation.NSDictionary.Constructor: keys cannot be nil.");
+  EXPECT_EQ(NilMessage([&] { New<NSMutableDictionary>(none, values); }), "");
+  EXPECT_EQ(NilMessage([&] { New<NSMutableDictionary>(none, none); }), "");
   EXPECT_EQ(NilMessage([&] { New<NSMutableDictionary>(keys, none); }), "");
   EXPECT_EQ(NilMessage([&] { New<NSMutableDictionary>(Ref<NSObject>(), Ref<NSObject>(v1)); }), "");
   EXPECT_EQ(NilMessage([&] { New<NSMutableDictionary>(Ref<NSObject>(k1), Ref<NSObject>()); }), "");

@@ -1,6 +1,8 @@
 // The mutable dictionary's own members against real GNUstep dictionaries.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -41,6 +43,15 @@ TEST_F(NSMutableDictionaryTest, MadeInEveryWay) {
       {"CreateWithCapacity 0", [] { return NSMutableDictionary::CreateWithCapacity(0); }, 0},
       {"CreateWithCapacity -1", [] { return NSMutableDictionary::CreateWithCapacity(-1); }, 0},
       {"CreateWithCapacity 20", [] { return NSMutableDictionary::CreateWithCapacity(20); }, 0},
+      // The capacity's low 32 bits: 2^32 is 0, 2^32 + 1 is 1.
+      {"CreateWithCapacity 2^32", [] { return NSMutableDictionary::CreateWithCapacity(int64_t{1} << 32); }, 0},
+      {"CreateWithCapacity 2^32 + 1", [] { return NSMutableDictionary::CreateWithCapacity((int64_t{1} << 32) + 1); }, 0},
+      {"CreateWithCapacity 2^40", [] { return NSMutableDictionary::CreateWithCapacity(int64_t{1} << 40); }, 0},
+      {"capacity 20", [] { return New<NSMutableDictionary>(int64_t{20}); }, 0},
+      {"capacity -1", [] { return New<NSMutableDictionary>(int64_t{-1}); }, 0},
+      {"capacity 2^32", [] { return New<NSMutableDictionary>(int64_t{1} << 32); }, 0},
+      {"capacity 2^40 + 3", [] { return New<NSMutableDictionary>((int64_t{1} << 40) + 3); }, 0},
+      {"capacity INT64_MIN", [] { return New<NSMutableDictionary>(INT64_MIN); }, 0},
       {"CreateWithDictionary", [&] { return NSMutableDictionary::CreateWithDictionary(d); }, 2},
       {"CreateWithFile", [&] { return NSMutableDictionary::CreateWithFile(Str(path.c_str())); }, 2},
       {"CreateWithURL", [&] { return NSMutableDictionary::CreateWithURL(FileURL(path)); }, 2},
@@ -52,7 +63,13 @@ TEST_F(NSMutableDictionaryTest, MadeInEveryWay) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Ref<NSMutableDictionary> m = c.make();
+    Ref<NSMutableDictionary> m;
+    try {
+      objc::RunCatchingObjC([&] { m = c.make(); });
+    } catch (const ObjCException& e) {
+      ADD_FAILURE() << e.Message();
+      continue;
+    }
     ASSERT_TRUE(m);
     ASSERT_TRUE(IsKindOf(m->Operator_Convert(), "NSMutableDictionary"));
     EXPECT_EQ(m->Count(), c.count);

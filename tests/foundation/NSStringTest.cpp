@@ -1,5 +1,5 @@
 // The string wrapper's members over GNUstep: absent arguments, results of a
-// wrapper around nil, ranges, characters and the standard ordering of names.
+// wrapper around nil, ranges, characters and the locale-aware orderings.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -38,6 +38,7 @@ std::string Describe(NSRange r) {
 }
 std::string Describe(bool b) { return b ? "true" : "false"; }
 std::string Describe(NSComparisonResult c) { return std::to_string(static_cast<int64_t>(c)); }
+NSComparisonResult Reverse(NSComparisonResult c) { return static_cast<NSComparisonResult>(-static_cast<int64_t>(c)); }
 
 // What a call gives: its result described, or the kind of exception.
 template <class F>
@@ -281,21 +282,108 @@ TEST(NSStringTest, CharsChecksTheRange) {
   }
 }
 
-TEST(NSStringTest, LocalizedStandardOrderOfNames) {
+constexpr auto Ascending = NSComparisonResult::NSOrderedAscending;
+constexpr auto Same = NSComparisonResult::NSOrderedSame;
+constexpr auto Descending = NSComparisonResult::NSOrderedDescending;
+
+// Pairs whose order holds in any Latin-script locale, the POSIX one included.
+TEST(NSStringTest, LocalizedComparesInTheCurrentLocale) {
+  using Member = NSComparisonResult (NSString::*)(const Ref<NSString>&);
+  const Member plain = &NSString::CompareLocalized;
+  const Member caseless = &NSString::CompareLocalizedCaseInsensitive;
+  const Member standard = &NSString::CompareLocalizedStandard;
   struct Case {
+    const char* member;
+    Member compare;
     const char* a;
     const char* b;
     NSComparisonResult order;
   };
-  for (const Case& c : {Case{"file2", "file10", NSComparisonResult::NSOrderedAscending},
-                        Case{"File2", "file10", NSComparisonResult::NSOrderedAscending},
-                        Case{"file10", "File2", NSComparisonResult::NSOrderedDescending},
-                        Case{"file10", "file10", NSComparisonResult::NSOrderedSame}}) {
-    SCOPED_TRACE(std::string(c.a) + " " + c.b);
-    EXPECT_EQ(Text(c.a)->CompareLocalizedStandard(Text(c.b)), c.order);
+  const std::vector<Case> cases = {
+      {"plain", plain, "a", "b", Ascending},
+      {"plain", plain, "a", "\u00e1", Ascending},  // a < á < b
+      {"plain", plain, "\u00e1", "b", Ascending},
+      {"plain", plain, "file10", "file2", Ascending},  // digits as characters
+      {"plain", plain, "", "a", Ascending},
+      {"plain", plain, "", "", Same},
+      {"plain", plain, "same", "same", Same},
+      {"caseless", caseless, "HeLLo", "hello", Same},
+      {"caseless", caseless, "apple", "BANANA", Ascending},
+      {"caseless", caseless, "BANANA", "apple", Descending},
+      {"caseless", caseless, "A", "\u00e1", Ascending},  // accents still count
+      {"caseless", caseless, "\u00c1", "b", Ascending},
+      {"caseless", caseless, "file10", "File2", Ascending},
+      {"caseless", caseless, "", "A", Ascending},
+      {"caseless", caseless, "", "", Same},
+      {"standard", standard, "file2", "File10", Ascending},
+      {"standard", standard, "File10", "file2", Descending},
+      {"standard", standard, "file10", "File2", Descending},
+      {"standard", standard, "file2", "file10", Ascending},
+      {"standard", standard, "File2", "file10", Ascending},
+      {"standard", standard, "x9", "X10", Ascending},
+      {"standard", standard, "a", "\u00c1", Ascending},
+      {"standard", standard, "\u00e1", "B", Ascending},
+      {"standard", standard, "", "a", Ascending},
+      {"standard", standard, "file10", "file10", Same},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.member) + " " + c.a + " " + c.b);
+    EXPECT_EQ(((*Text(c.a)).*c.compare)(Text(c.b)), c.order);
   }
   // Case still orders names that differ only in it, so sorting is stable.
-  EXPECT_NE(Text("file2")->CompareLocalizedStandard(Text("File2")), NSComparisonResult::NSOrderedSame);
+  EXPECT_NE(Text("file2")->CompareLocalizedStandard(Text("File2")), Same);
+  EXPECT_EQ(Text("file2")->CompareLocalizedStandard(Text("File2")),
+            Reverse(Text("File2")->CompareLocalizedStandard(Text("file2"))));
+}
+
+TEST(NSStringTest, CompareWithALocaleAndOptions) {
+  enum : uint32_t {
+    CaseInsensitive = 1,
+    Numeric = 64,
+    DiacriticInsensitive = 128,
+    WidthInsensitive = 256,
+    ForcedOrdering = 512,
+  };
+  struct Case {
+    const char* locale;  // nullptr: no locale, the plain comparison
+    const char* a;
+    const char* b;
+    uint32_t options;
+    NSComparisonResult order;
+  };
+  const std::vector<Case> cases = {
+      {"en_US", "a", "A", 0, Ascending},  // lower case first
+      {"en_US", "HeLLo", "hello", CaseInsensitive, Same},
+      {"en_US", "apple", "BANANA", CaseInsensitive, Ascending},
+      {"en_US_POSIX", "apple", "BANANA", CaseInsensitive, Ascending},
+      {"en_US_POSIX", "HeLLo", "hello", CaseInsensitive, Same},
+      {"en_US", "a", "A", CaseInsensitive | ForcedOrdering, Ascending},
+      {"en_US", "z", "\u00e4", 0, Descending},  // ä beside a
+      {"sv_SE", "z", "\u00e4", 0, Ascending},   // ä after z
+      {"en_US", "x9", "x10", 0, Descending},
+      {"en_US", "x9", "x10", Numeric, Ascending},
+      {"en_US", "r\u00e9sum\u00e9", "RESUME", CaseInsensitive | DiacriticInsensitive, Same},
+      {"en_US", "r\u00e9sum\u00e9", "resume", DiacriticInsensitive, Same},
+      {"en_US", "Resume", "resume", DiacriticInsensitive, Descending},  // case kept
+      {"en_US", "\uff21", "A", WidthInsensitive, Same},                // fullwidth A
+      {"en_US", "", "", CaseInsensitive, Same},
+      {nullptr, "a", "B", 0, Descending},  // code points without a locale
+      {nullptr, "a", "B", CaseInsensitive, Ascending},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.locale ? c.locale : "no locale") + " " + c.a + " " + c.b + " " +
+                 std::to_string(c.options));
+    const Ref<NSString> a = Text(c.a);
+    const Ref<NSLocale> locale = c.locale ? New<NSLocale>(String(c.locale)) : Ref<NSLocale>();
+    EXPECT_EQ(a->Compare(Text(c.b), c.options, NSRange{0, a->Length()}, locale), c.order);
+  }
+  // Only the range of the receiver is compared; a range past its end is Cocoa's to refuse.
+  const Ref<NSLocale> en = New<NSLocale>(String("en_US"));
+  EXPECT_EQ(Text("xxAPPLE")->Compare(Text("apple"), CaseInsensitive, NSRange{2, 5}, en), Same);
+  EXPECT_EQ(Text("xxAPPLE")->Compare(Text("apple"), CaseInsensitive, NSRange{0, 5}, en), Descending);
+  for (NSRange outside : {NSRange{5, 1}, NSRange{2, 4}, NSRange{1, UINT64_MAX}}) {
+    EXPECT_THROW(objc::RunCatchingObjC([&] { Text("apple")->Compare(Text("a"), 0, outside, en); }), ObjCException);
+  }
 }
 
 }  // namespace

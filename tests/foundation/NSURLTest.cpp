@@ -165,6 +165,43 @@ TEST(NSURLPaths, RelativeAndPartsConstructors) {
   EXPECT_FALSE(parts->IsEqual(base->Operator_Convert()));
 }
 
+// A reference resolves against its base with the dot segments removed.
+TEST(NSURLPaths, ReferencesResolveAgainstTheBase) {
+  const Ref<NSURL> base = New<NSURL>(String("https://example.com/dir/index.html?b=1#top"));
+  struct Row {
+    const char* reference;
+    const char* absolute;
+  };
+  for (const Row& row : {
+           Row{"../mac/appcast.xml", "https://example.com/mac/appcast.xml"},
+           Row{"./appcast.xml", "https://example.com/dir/appcast.xml"},
+           Row{"a/./b/../c", "https://example.com/dir/a/c"},
+           Row{".", "https://example.com/dir/"},
+           Row{"..", "https://example.com/"},
+           Row{"../../../../x", "https://example.com/x"},  // more ".." than folders
+           Row{"/abs/./p/../q", "https://example.com/abs/q"},
+           Row{"../feed.xml?x=1&y=..#part", "https://example.com/feed.xml?x=1&y=..#part"},
+           Row{"?q=2", "https://example.com/dir/index.html?q=2"},
+           Row{"#frag", "https://example.com/dir/index.html?b=1#frag"},
+           Row{"", "https://example.com/dir/index.html?b=1"},
+           Row{"//cdn.example.net/a/../feed.xml", "https://cdn.example.net/feed.xml"},  // scheme-relative
+           Row{"https://other.example.org/a/feed.xml", "https://other.example.org/a/feed.xml"},
+       }) {
+    SCOPED_TRACE(row.reference);
+    for (const Ref<NSURL>& url : {New<NSURL>(String(row.reference), base), NSURL::Create(row.reference, base)}) {
+      ASSERT_TRUE(url);
+      EXPECT_EQ(Text(url->absoluteString()), row.absolute);
+      EXPECT_EQ(Text(String(*url)), row.absolute);
+      ASSERT_TRUE(url->absoluteURL());
+      EXPECT_EQ(Text(url->absoluteURL()->absoluteString()), row.absolute);
+      EXPECT_EQ(Text(url->RelativeString()), row.reference);  // the reference itself is kept
+    }
+  }
+  // A base that is itself relative is resolved first.
+  const Ref<NSURL> folder = New<NSURL>(String("../other/"), base);
+  EXPECT_EQ(Text(New<NSURL>(String("../x/./y"), folder)->absoluteString()), "https://example.com/x/y");
+}
+
 TEST(NSURLPaths, EachResultIsANewWrapperWithItsOwnReference) {
   // Getters whose answer Cocoa keeps (the receiver itself or its base): each
   // live result holds one more reference, dropped with its wrapper.
