@@ -409,4 +409,64 @@ TEST_F(X11Client, TitlesAreTheLayoutsAndCtrlQInTheErrorSheetQuits) {
   EXPECT_EQ(run.code, 0) << run.err;
 }
 
+TEST_F(X11Client, TheRegisteringSheetStaysOverTheWizardWhateverTheWindowManagerOffers) {
+  StartWindowManager();
+  bool restored = false;
+  std::string transient, wizard_hex, sheet_hints, wizard_hints, spied;
+  ClientRun run = Run(Home(), [&] { return ShowsNamed("Registration"); }, [&](QProcess&) {
+    std::string wizard = FirstLine(Tool("xdotool", {"search", "--onlyvisible", "--name", "^Registration$"}));
+    ASSERT_FALSE(wizard.empty());
+    // The code road is chosen at start: Next, the code, Register.
+    Tool("xdotool", {"windowactivate", "--sync", QString::fromStdString(wizard), "key", "Return", "type", "AB12CD34"});
+    Tool("xdotool", {"key", "Return"});
+    ASSERT_TRUE(WaitUntil([&] { return ShowsNamed("Registering Device"); }, 20000));
+    QString sheet = QString::fromStdString(FirstLine(Tool("xdotool", {"search", "--onlyvisible", "--name",
+                                                                       "^Registering Device$"})));
+    transient = Tool("xprop", {"-id", sheet, "WM_TRANSIENT_FOR"});
+    wizard_hex = "# 0x" + QString::number(std::stoul(wizard), 16).toStdString();
+    sheet_hints = Tool("xprop", {"-id", sheet, "_MOTIF_WM_HINTS"});
+    wizard_hints = Tool("xprop", {"-id", QString::fromStdString(wizard), "_MOTIF_WM_HINTS"});
+
+    // Openbox offers minimise on any dialog, and takes the wizard along:
+    // both must come back by themselves.
+    QProcess spy;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", QString::fromStdString(display_));
+    spy.setProcessEnvironment(env);
+    spy.start("xprop", {"-spy", "-id", sheet, "WM_STATE"});
+    ASSERT_TRUE(spy.waitForStarted(10000));
+    ASSERT_TRUE(WaitUntil([&] { return spy.bytesAvailable() > 0; }, 10000));  // the state before
+    Tool("xdotool", {"windowminimize", sheet});
+    auto viewable = [&](const QString& id) {
+      return Tool("xwininfo", {"-id", id}).find("IsViewable") != std::string::npos;
+    };
+    restored = WaitUntil([&] {
+      spied += spy.readAllStandardOutput().toStdString();
+      size_t iconic = spied.find("Iconic");
+      return iconic != std::string::npos && spied.find("Normal", iconic) != std::string::npos && viewable(sheet) &&
+             viewable(QString::fromStdString(wizard));
+    }, 15000);
+    spy.kill();
+    spy.waitForFinished(5000);
+    Tool("xdotool", {"windowactivate", "--sync", sheet, "key", "ctrl+q"});
+  });
+  EXPECT_TRUE(restored) << spied;
+  EXPECT_NE(transient.find(wizard_hex), std::string::npos) << transient << " (the wizard: " << wizard_hex << ")";
+  // The hints leave out minimise (0x20) and maximise (0x40) where the layout
+  // does: the sheet has neither, the wizard only minimise.
+  auto decorations = [](const std::string& hints) {
+    size_t at = hints.find("= ");
+    if (at == std::string::npos) return -1L;
+    size_t comma = hints.find(", ", at);
+    return comma == std::string::npos ? -1L : std::stol(hints.substr(comma + 2), nullptr, 16);
+  };
+  long sheet_decor = decorations(sheet_hints), wizard_decor = decorations(wizard_hints);
+  ASSERT_GE(sheet_decor, 0) << sheet_hints;
+  ASSERT_GE(wizard_decor, 0) << wizard_hints;
+  EXPECT_EQ(sheet_decor & 0x60, 0) << sheet_hints;
+  EXPECT_EQ(wizard_decor & 0x60, 0x20) << wizard_hints;
+  EXPECT_EQ(run.status, QProcess::NormalExit) << run.err;
+  EXPECT_EQ(run.code, 0) << run.err;
+}
+
 }  // namespace
