@@ -66,6 +66,13 @@ bool App::_EditCheckForUpdates_Action() {
                             "Updates cannot be checked: the update component is missing or damaged.");
     return true;
   }
+  // The framework reaches the network and the screen only through the host;
+  // without it the check could say nothing at all.
+  if (Foundation::NSClassFromString("LumetraUpdateHost") == nullptr) {
+    AppKit::ShowUpdateAlert("error", "Update Error",
+                            "The update information could not be retrieved. The update host is missing.");
+    return true;
+  }
   updater->CheckForUpdates();
   return true;
 }

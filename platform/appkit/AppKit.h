@@ -11,7 +11,9 @@
 
 namespace AppKit {
 
-// Idempotent; called by Framework::RegisterPlugins().
+// Idempotent; called by Framework::RegisterPlugins(). The classes are made
+// when GNUstep base is loaded (objc::WhenFoundationLoaded), at once when it
+// is loaded already; calling this never loads it.
 void RegisterAdditions();
 
 // The update alert: one non-modal message box (object name "UpdateAlert",

@@ -79,20 +79,34 @@ void Finish(Fetch* pending, id answer) {
 
 id NewAnswer() { return Send<id>(detail::LookUpClass("NSMutableDictionary"), "dictionary"); }
 
-void FetchFeedAtURL(id, SEL, id url, id updater) {
+// The one answer of a fetch that could not start, given at once: the
+// updater is not left waiting for an answer that never comes.
+void RefuseFetch(id updater, const std::string& why) {
+  DebugLog("Software update: the feed could not be fetched: " + why);
   try {
-    if (!updater) return;
-    if (!QCoreApplication::instance()) {
-      DebugLog("Software update: the feed cannot be fetched without a running application.");
-      return;
-    }
+    id answer = NewAnswer();
+    objc::TempString message(kFetchNotStarted);
+    SetObject(answer, message.get(), "error");
+    Send(updater, "feedFetchDidFinish:", answer);
+  } catch (const std::exception& e) {
+    DebugLog(std::string("Software update: the updater could not be answered: ") + e.what());
+  }
+}
+
+void FetchFeedAtURL(id, SEL, id url, id updater) {
+  if (!updater) return;
+  if (!QCoreApplication::instance()) {
+    RefuseFetch(updater, "there is no running application.");
+    return;
+  }
+  Fetch* raw = nullptr;
+  try {
     std::string address;
     if (detail::IsKindOf(url, "NSURL")) address = objc::Utf8Of(Send<id>(url, "absoluteString"));
 
     auto fetch = std::make_unique<Fetch>();
     fetch->socket = std::make_unique<HTTPSocket>();
-    fetch->updater = Send<id>(updater, "retain");
-    Fetch* raw = fetch.get();
+    raw = fetch.get();
     fetch->socket->PageReceived.AddHandler(
         [raw](HTTPSocket&, const std::string&, int64_t status, const std::optional<std::string>& body) {
           id answer = NewAnswer();
@@ -112,16 +126,22 @@ void FetchFeedAtURL(id, SEL, id url, id updater) {
       Finish(raw, answer);
     });
     fetch->socket->SetMaximumBodySize(static_cast<int64_t>(kMaximumFeedSize));
-    Fetches().push_back(std::move(fetch));
     static bool dropping_at_quit = [] {
       QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, &DropAllFetches);
       return true;
     }();
     (void)dropping_at_quit;
+    fetch->updater = Send<id>(updater, "retain");
+    Fetches().push_back(std::move(fetch));
     // An address the client refuses fails like any request: later.
     raw->socket->Send("GET", address);
   } catch (const std::exception& e) {
-    DebugLog(std::string("Software update: the feed could not be fetched: ") + e.what());
+    // Whatever was made of it goes; the updater hears of it once, now.
+    if (std::unique_ptr<Fetch> fetch = raw ? TakeFetch(raw) : nullptr) {
+      fetch->socket.reset();
+      Send(fetch->updater, "release");
+    }
+    RefuseFetch(updater, e.what());
   }
 }
 

@@ -154,6 +154,22 @@ class WindowWidget : public QWidget {
     }
   }
   void changeEvent(QEvent* e) override {
+    if (e->type() == QEvent::WindowStateChange && owner_) {
+      // Not every window manager leaves out the buttons the hints leave out
+      // (openbox draws minimise on any dialog, and minimising a sheet takes
+      // its parent along): what the layout does not allow is undone.
+      Qt::WindowStates refused;
+      if (!owner_->AllowsMinimize()) refused |= Qt::WindowMinimized;
+      if (!owner_->AllowsMaximize()) refused |= Qt::WindowMaximized;
+      if (windowState() & refused) {
+        QPointer<QWidget> self(this);
+        QTimer::singleShot(0, this, [self, refused] {
+          if (!self || !(self->windowState() & refused)) return;
+          self->setWindowState(self->windowState() & ~refused);
+          self->show();
+        });
+      }
+    }
     if (e->type() == QEvent::ActivationChange && isActiveWindow() && owner_) {
       // A window under a sheet hands the activation on to the sheet.
       if (Window* sheet = owner_->TopSheet()) {
@@ -310,8 +326,8 @@ void Window::Layout() {
   top_->setWindowTitle(QString::fromStdString(record_.Title));
   Qt::WindowFlags flags = (IsSheet() ? Qt::Dialog : Qt::Window) | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
   if (record_.CloseBox) flags |= Qt::WindowCloseButtonHint;
-  if (!IsSheet() && record_.MinimizeButton) flags |= Qt::WindowMinimizeButtonHint;
-  if (!IsSheet() && record_.Resizable && record_.MaximizeButton) flags |= Qt::WindowMaximizeButtonHint;
+  if (AllowsMinimize()) flags |= Qt::WindowMinimizeButtonHint;
+  if (AllowsMaximize()) flags |= Qt::WindowMaximizeButtonHint;
   top_->setWindowFlags(flags);
   menu_bar_visible_ = record_.MenuBarVisible;
   top_->SetBarVisible(IsSheet() ? false : menu_bar_visible_);

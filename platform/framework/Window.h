@@ -57,6 +57,10 @@ class Window {
   void Close();                          // raises Event_Close and the Closed event
   bool IsOpen() const { return open_; }
   bool IsSheet() const { return record_.FrameKind == 8; }
+  // What the window manager may do to the window: a sheet goes with its
+  // parent and is neither minimised nor maximised on its own.
+  bool AllowsMinimize() const { return !IsSheet() && record_.MinimizeButton; }
+  bool AllowsMaximize() const { return !IsSheet() && record_.Resizable && record_.MaximizeButton; }
 
   int64_t Left() const;  void SetLeft(int64_t value);
   int64_t Top() const;   void SetTop(int64_t value);

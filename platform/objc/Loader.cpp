@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <vector>
 
 extern "C" {
 void lumetra_install_foundation_additions(void);
@@ -17,6 +18,26 @@ namespace objc {
 namespace {
 std::atomic<bool> g_loaded{false};
 void* g_handle = nullptr;
+
+// Recursive: a hook may use Foundation, which enters LoadFoundation again.
+// Another thread waits here until the hooks have run.
+std::recursive_mutex& HooksMutex() {
+  static std::recursive_mutex mutex;
+  return mutex;
+}
+std::vector<void (*)()>& Hooks() {
+  static std::vector<void (*)()> hooks;
+  return hooks;
+}
+
+void RunHooks() {
+  std::lock_guard<std::recursive_mutex> lock(HooksMutex());
+  while (!Hooks().empty()) {
+    void (*fn)() = Hooks().front();
+    Hooks().erase(Hooks().begin());
+    fn();
+  }
+}
 }  // namespace
 
 void LoadFoundation() {
@@ -33,6 +54,15 @@ void LoadFoundation() {
     (void)lumetra_pool_push();
     lumetra_install_foundation_additions();
   });
+  RunHooks();
+}
+
+void WhenFoundationLoaded(void (*fn)()) {
+  {
+    std::lock_guard<std::recursive_mutex> lock(HooksMutex());
+    Hooks().push_back(fn);
+  }
+  if (FoundationLoaded()) RunHooks();
 }
 
 bool FoundationLoaded() { return g_loaded.load(std::memory_order_acquire); }

@@ -11,6 +11,11 @@ namespace objc {
 void LoadFoundation();
 // True once LoadFoundation has run.
 bool FoundationLoaded();
+// Runs fn on the thread that loads GNUstep base, after the Foundation
+// stand-ins and before LoadFoundation returns to anyone; at once when base
+// is loaded already. For what must exist whenever Foundation can be used
+// (the AppKit classes, which need NSObject).
+void WhenFoundationLoaded(void (*fn)());
 // The loaded library's handle (loads it first).
 void* FoundationHandle();
 

@@ -47,6 +47,7 @@ static BOOL IsShownLink(NSString *link)
 }
 
 static NSString *const InvalidFeed = @"The update information is not a valid feed.";
+static NSString *const FetchNotStarted = @"The request for the update feed could not be started.";
 
 @implementation SUUpdater
 
@@ -129,12 +130,27 @@ static NSString *const InvalidFeed = @"The update information is not a valid fee
       Class host = NSClassFromString(@"LumetraUpdateHost");
       if (host == Nil)
         {
+          /* Without the host there is no way to the screen either: the
+             application tells the user (it knows the host is missing). */
           NSLog(@"Software update: no update host; the feed was not checked.");
         }
       else
         {
+          /* Set first: the host may answer before it returns. */
           waitingForFeed = YES;
-          [host fetchFeedAtURL: feedURL forUpdater: self];
+          @try
+            {
+              [host fetchFeedAtURL: feedURL forUpdater: self];
+            }
+          @catch (NSException *exception)
+            {
+              NSLog(@"Software update: asking for the feed raised %@.", [exception name]);
+              if (waitingForFeed)
+                {
+                  waitingForFeed = NO;
+                  [self showErrorWithCause: FetchNotStarted];
+                }
+            }
         }
     }
   [pool release];

@@ -5,10 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -190,10 +193,80 @@ class X11Client : public Client {
     extra_env_ = {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", display_}};
   }
   void TearDown() override {
-    if (xvfb_.state() != QProcess::NotRunning) {
-      xvfb_.terminate();
-      xvfb_.waitForFinished(5000);
+    for (QProcess* p : {&wm_, &xvfb_}) {
+      if (p->state() != QProcess::NotRunning) {
+        p->terminate();
+        p->waitForFinished(5000);
+      }
     }
+  }
+  // A window manager on the server (openbox), for what only one decides:
+  // frames, buttons, minimising. Skips the test without it.
+  void StartWindowManager() {
+    if (QStandardPaths::findExecutable("openbox").isEmpty()) GTEST_SKIP() << "openbox is not installed";
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", QString::fromStdString(display_));
+    env.insert("XDG_CONFIG_HOME", home_.path() + "/wm-config");
+    env.insert("XDG_CACHE_HOME", home_.path() + "/wm-cache");
+    wm_.setProcessEnvironment(env);
+    wm_.start("openbox", {"--sm-disable"});
+    ASSERT_TRUE(wm_.waitForStarted(10000));
+    // It has taken over once it names itself on the root window.
+    ASSERT_TRUE(WaitUntil([&] { return Tool("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") !=
+                                       std::string::npos; }, 10000));
+  }
+  // The whole screen, from xwd: Qt has no reader for its format, so the
+  // ZPixmap of four bytes a pixel it gives for a 24-bit screen is read here.
+  QImage Screen() {
+    QProcess xwd;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", QString::fromStdString(display_));
+    xwd.setProcessEnvironment(env);
+    xwd.start("xwd", {"-root", "-silent"});
+    if (!xwd.waitForFinished(20000)) return QImage();
+    QByteArray dump = xwd.readAllStandardOutput();
+    auto field = [&](int index) {
+      if (dump.size() < (index + 1) * 4) return 0u;
+      const auto* b = reinterpret_cast<const unsigned char*>(dump.constData()) + index * 4;
+      return (unsigned(b[0]) << 24) | (unsigned(b[1]) << 16) | (unsigned(b[2]) << 8) | unsigned(b[3]);
+    };
+    unsigned header = field(0), format = field(2), width = field(4), height = field(5), byte_order = field(7),
+             bits = field(11), line = field(12), colours = field(19);
+    qsizetype start = qsizetype(header) + qsizetype(colours) * 12;
+    // xwd may call four bytes a pixel 24 bits a pixel; the line length tells.
+    if (!(format == 2 && (bits == 32 || bits == 24) && byte_order == 0 && line == width * 4 &&
+          dump.size() >= start + qsizetype(line) * height)) {
+      ADD_FAILURE() << "xwd gave a screen dump this test cannot read (" << dump.size() << " bytes)";
+      return QImage();
+    }
+    return QImage(reinterpret_cast<const uchar*>(dump.constData() + start), int(width), int(height), int(line),
+                  QImage::Format_RGB32)
+        .copy();
+  }
+  // Saves the screen as <name>.png into $LUMETRA_SCREENSHOT_DIR (nothing
+  // without it) once the named window has drawn its middle (a window still
+  // to be drawn is black on Xvfb).
+  void Screenshot(const std::string& name, const QString& window_name) {
+    const char* dir = getenv("LUMETRA_SCREENSHOT_DIR");
+    if (!dir) return;
+    std::string id = Tool("xdotool", {"search", "--onlyvisible", "--name", "^" + window_name + "$"});
+    std::string info = Tool("xwininfo", {"-id", QString::fromStdString(id.substr(0, id.find('\n')))});
+    auto value = [&](const std::string& key) {
+      size_t at = info.find(key);
+      return at == std::string::npos ? 0 : std::stoi(info.substr(at + key.size()));
+    };
+    QPoint middle(value("Absolute upper-left X:") + value("Width:") / 2,
+                  value("Absolute upper-left Y:") + value("Height:") / 2);
+    QImage image;
+    bool drawn = WaitUntil([&] {
+      image = Screen();
+      return !image.isNull() && image.valid(middle) && (image.pixel(middle) & 0xFFFFFF) != 0;
+    }, 5000);
+    // Saved either way: the picture is for people to look at. (Over the
+    // wizard alone, Qt's dialogs stay black on Xvfb; not this test's matter.)
+    if (!drawn) std::fprintf(stderr, "%s: %s not drawn within 5 s\n", name.c_str(), qPrintable(window_name));
+    fs::create_directories(dir);
+    EXPECT_TRUE(image.save(QString::fromStdString(std::string(dir) + "/" + name + ".png"))) << name;
   }
   std::string Tool(const QString& program, const QStringList& args) {
     QProcess tool;
@@ -224,7 +297,36 @@ class X11Client : public Client {
     auto names = WindowNames();
     return std::find(names.begin(), names.end(), name) != names.end();
   }
+  // A window of exactly that name is mapped (found at any depth: a window
+  // manager puts its frames between the root and the client's windows).
+  bool ShowsNamed(const QString& name) {
+    return !Tool("xdotool", {"search", "--onlyvisible", "--name", "^" + name + "$"}).empty();
+  }
+  // Opens the application menu, the first title in the bar at the window's
+  // top left, goes down `downs` items and chooses that one.
+  void ChooseFromApplicationMenu(const QString& window_name, int downs) {
+    std::string window = Tool("xdotool", {"search", "--onlyvisible", "--name", "^" + window_name + "$"});
+    window = window.substr(0, window.find('\n'));
+    ASSERT_FALSE(window.empty()) << window_name.toStdString();
+    // The keys go to the menu only once it shows (its own window); a busy
+    // machine can take a while, and can lose a click.
+    size_t before = VisibleWindows();
+    bool open = false;
+    for (int attempt = 0; attempt < 3 && !open; ++attempt) {
+      // Relative to the window: under a window manager its own idea of the
+      // window's position leaves out the frame.
+      Tool("xdotool", {"mousemove", "--window", QString::fromStdString(window), "20", "8", "click", "1"});
+      open = WaitUntil([&] { return VisibleWindows() > before; }, 5000);
+    }
+    ASSERT_TRUE(open) << "the application menu did not open";
+    Spin(200);
+    QStringList keys{"key"};
+    for (int i = 0; i < downs; ++i) keys << "Down";
+    keys << "Return";
+    Tool("xdotool", keys);
+  }
   QProcess xvfb_;
+  QProcess wm_;
   std::string display_;
 };
 
@@ -235,31 +337,51 @@ TEST_F(X11Client, TheApplicationMenuOfTheWindowUnderTheErrorSheetQuits) {
   PageServer pages;
   Store(pages.URL("/empty"));
   ClientRun run = Run(Home(), [&] { return Shows("Network Error"); }, [&](QProcess&) {
-    std::string window = FirstLine(Tool("xdotool", {"search", "--name", "^Quorv Lumetra$"}));
-    ASSERT_FALSE(window.empty());
-    // The application menu's title is the first in the bar at the window's
-    // top left: open it, go down to Quit (after About and Check For
-    // Updates), choose it.
-    std::string shell = Tool("xdotool", {"getwindowgeometry", "--shell", QString::fromStdString(window)});
-    auto value = [&](const std::string& key) {
-      size_t at = shell.find(key + "=");
-      return at == std::string::npos ? 0 : std::stoi(shell.substr(at + key.size() + 1));
-    };
-    int x = value("X") + 20, y = value("Y") + 8;
-    // The keys go to the menu only once it shows (its own window); a busy
-    // machine can take a while, and can lose a click.
-    size_t before = VisibleWindows();
-    bool open = false;
-    for (int attempt = 0; attempt < 3 && !open; ++attempt) {
-      Tool("xdotool", {"mousemove", QString::number(x), QString::number(y), "click", "1"});
-      open = WaitUntil([&] { return VisibleWindows() > before; }, 5000);
-    }
-    ASSERT_TRUE(open) << "the application menu did not open";
-    Spin(200);
-    Tool("xdotool", {"key", "Down", "Down", "Down", "Return"});
+    // Quit comes after About and Check For Updates.
+    ChooseFromApplicationMenu("Quorv Lumetra", 3);
   });
   EXPECT_EQ(run.status, QProcess::NormalExit) << run.err;
   EXPECT_EQ(run.code, 0) << run.err;
+}
+
+TEST_F(X11Client, AboutAndCheckForUpdatesShowTheirWindowsFromTheWizardAndTheContentWindow) {
+  StartWindowManager();
+  PageServer pages;
+  struct Case {
+    const char* what;
+    bool stored;
+    const char* window;
+  } cases[] = {
+      {"wizard", false, "Registration"},
+      {"content-window", true, "Quorv Lumetra"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(fs::path(Home()) / "com.quorv.lumetra");
+    int loaded_before = pages.Hits("/loaded");
+    if (c.stored) Store(pages.URL("/beacon"));
+    bool about = false, alert = false;
+    ClientRun run = Run(Home(), [&] {
+      return ShowsNamed(c.window) && (!c.stored || pages.Hits("/loaded") > loaded_before);
+    }, [&](QProcess&) {
+      ChooseFromApplicationMenu(c.window, 1);
+      about = WaitUntil([&] { return ShowsNamed("About Quorv Lumetra"); }, 20000);
+      Screenshot(std::string("about-from-") + c.what, "About Quorv Lumetra");
+      // The build's feed host does not exist: the check ends in the error alert.
+      ChooseFromApplicationMenu(c.window, 2);
+      alert = WaitUntil([&] { return ShowsNamed("Update Error"); }, 60000);
+      Screenshot(std::string("update-error-from-") + c.what, "Update Error");
+      std::string window = FirstLine(Tool("xdotool", {"search", "--onlyvisible", "--name", QString("^%1$").arg(c.window)}));
+      Tool("xdotool", {"windowactivate", "--sync", QString::fromStdString(window), "key", "ctrl+q"});
+    });
+    EXPECT_TRUE(about) << run.err;
+    EXPECT_TRUE(alert) << run.err;
+    EXPECT_NE(run.err.find("Software update: error: The update information could not be retrieved. "),
+              std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("no update host"), std::string::npos) << run.err;
+    EXPECT_EQ(run.status, QProcess::NormalExit) << run.err;
+    EXPECT_EQ(run.code, 0) << run.err;
+  }
 }
 
 TEST_F(X11Client, TitlesAreTheLayoutsAndCtrlQInTheErrorSheetQuits) {
@@ -283,6 +405,66 @@ TEST_F(X11Client, TitlesAreTheLayoutsAndCtrlQInTheErrorSheetQuits) {
   ASSERT_EQ(icons.size(), 2u);
   for (const auto& icon : icons) EXPECT_NE(icon.find("Icon (100 x 100)"), std::string::npos) << icon.substr(0, 200);
   EXPECT_EQ(run.err.find("GL Type"), std::string::npos) << run.err;
+  EXPECT_EQ(run.status, QProcess::NormalExit) << run.err;
+  EXPECT_EQ(run.code, 0) << run.err;
+}
+
+TEST_F(X11Client, TheRegisteringSheetStaysOverTheWizardWhateverTheWindowManagerOffers) {
+  StartWindowManager();
+  bool restored = false;
+  std::string transient, wizard_hex, sheet_hints, wizard_hints, spied;
+  ClientRun run = Run(Home(), [&] { return ShowsNamed("Registration"); }, [&](QProcess&) {
+    std::string wizard = FirstLine(Tool("xdotool", {"search", "--onlyvisible", "--name", "^Registration$"}));
+    ASSERT_FALSE(wizard.empty());
+    // The code road is chosen at start: Next, the code, Register.
+    Tool("xdotool", {"windowactivate", "--sync", QString::fromStdString(wizard), "key", "Return", "type", "AB12CD34"});
+    Tool("xdotool", {"key", "Return"});
+    ASSERT_TRUE(WaitUntil([&] { return ShowsNamed("Registering Device"); }, 20000));
+    QString sheet = QString::fromStdString(FirstLine(Tool("xdotool", {"search", "--onlyvisible", "--name",
+                                                                       "^Registering Device$"})));
+    transient = Tool("xprop", {"-id", sheet, "WM_TRANSIENT_FOR"});
+    wizard_hex = "# 0x" + QString::number(std::stoul(wizard), 16).toStdString();
+    sheet_hints = Tool("xprop", {"-id", sheet, "_MOTIF_WM_HINTS"});
+    wizard_hints = Tool("xprop", {"-id", QString::fromStdString(wizard), "_MOTIF_WM_HINTS"});
+
+    // Openbox offers minimise on any dialog, and takes the wizard along:
+    // both must come back by themselves.
+    QProcess spy;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", QString::fromStdString(display_));
+    spy.setProcessEnvironment(env);
+    spy.start("xprop", {"-spy", "-id", sheet, "WM_STATE"});
+    ASSERT_TRUE(spy.waitForStarted(10000));
+    ASSERT_TRUE(WaitUntil([&] { return spy.bytesAvailable() > 0; }, 10000));  // the state before
+    Tool("xdotool", {"windowminimize", sheet});
+    auto viewable = [&](const QString& id) {
+      return Tool("xwininfo", {"-id", id}).find("IsViewable") != std::string::npos;
+    };
+    restored = WaitUntil([&] {
+      spied += spy.readAllStandardOutput().toStdString();
+      size_t iconic = spied.find("Iconic");
+      return iconic != std::string::npos && spied.find("Normal", iconic) != std::string::npos && viewable(sheet) &&
+             viewable(QString::fromStdString(wizard));
+    }, 15000);
+    spy.kill();
+    spy.waitForFinished(5000);
+    Tool("xdotool", {"windowactivate", "--sync", sheet, "key", "ctrl+q"});
+  });
+  EXPECT_TRUE(restored) << spied;
+  EXPECT_NE(transient.find(wizard_hex), std::string::npos) << transient << " (the wizard: " << wizard_hex << ")";
+  // The hints leave out minimise (0x20) and maximise (0x40) where the layout
+  // does: the sheet has neither, the wizard only minimise.
+  auto decorations = [](const std::string& hints) {
+    size_t at = hints.find("= ");
+    if (at == std::string::npos) return -1L;
+    size_t comma = hints.find(", ", at);
+    return comma == std::string::npos ? -1L : std::stol(hints.substr(comma + 2), nullptr, 16);
+  };
+  long sheet_decor = decorations(sheet_hints), wizard_decor = decorations(wizard_hints);
+  ASSERT_GE(sheet_decor, 0) << sheet_hints;
+  ASSERT_GE(wizard_decor, 0) << wizard_hints;
+  EXPECT_EQ(sheet_decor & 0x60, 0) << sheet_hints;
+  EXPECT_EQ(wizard_decor & 0x60, 0x20) << wizard_hints;
   EXPECT_EQ(run.status, QProcess::NormalExit) << run.err;
   EXPECT_EQ(run.code, 0) << run.err;
 }

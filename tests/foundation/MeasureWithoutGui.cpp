@@ -10,9 +10,11 @@
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
+  // As the client does: asked for before GNUstep base is loaded, the
+  // methods are there once it is.
+  AppKit::RegisterAdditions();
   objc::AutoreleasePool pool;
   objc::InstallFoundationAdditions();
-  AppKit::RegisterAdditions();
   using namespace Foundation;
   auto text = Convert<NSString>(String("measured"));
   text->Draw(NSPoint{1, 1}, Nil);
