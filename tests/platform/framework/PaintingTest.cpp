@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QGuiApplication>
+#include <QIcon>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -90,6 +92,31 @@ TEST(PaintingTest, BundlePicturesUseTheDoubleSizeFileForHighResolution) {
   junk.write("not a picture");
   junk.close();
   EXPECT_EQ(Picture::FromBundle("junk"), nullptr);
+  Framework::SetBundleFolder("");
+}
+
+TEST(PaintingTest, TheApplicationIconIsReadWhenAWindowSystemFirstAsksForIt) {
+  QTemporaryDir bundle;
+  QDir(bundle.path()).mkpath("Resources");
+  auto save = [&](const QString& name, int side, Qt::GlobalColor color) {
+    QImage image(side, side, QImage::Format_ARGB32);
+    image.fill(color);
+    return image.save(bundle.path() + "/Resources/" + name);
+  };
+  ASSERT_TRUE(save("mark.png", 10, Qt::green));
+  ASSERT_TRUE(save("mark@2x.png", 20, Qt::green));
+  Framework::SetBundleFolder(bundle.path().toStdString());
+  Framework::SetApplicationIcon("mark");
+  // What the files hold when the icon is first asked for is what it shows.
+  ASSERT_TRUE(save("mark.png", 16, Qt::red));
+  ASSERT_TRUE(save("mark@2x.png", 32, Qt::red));
+  QIcon icon = QGuiApplication::windowIcon();
+  EXPECT_EQ(icon.availableSizes(), (QList<QSize>{{16, 16}, {32, 32}}));
+  EXPECT_EQ(icon.pixmap(QSize(16, 16), 1.0).toImage().pixelColor(8, 8), QColor(Qt::red));
+
+  Framework::SetApplicationIcon("absent");
+  EXPECT_TRUE(QGuiApplication::windowIcon().isNull());
+  QGuiApplication::setWindowIcon(QIcon());
   Framework::SetBundleFolder("");
 }
 
