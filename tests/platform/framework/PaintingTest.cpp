@@ -177,4 +177,31 @@ TEST(PaintingTest, WindowAndCanvasPaintRenderToAnImage) {
   Pump(10);
 }
 
+TEST(PaintingTest, AProgressBarHidesWhatLiesUnderItAndFillsToItsValue) {
+  auto w = Window::New<PaintedWindow>();
+  auto* board = w->Control<Canvas>("Board");
+  QImage backdrop(20, 20, QImage::Format_ARGB32);
+  backdrop.fill(Qt::yellow);
+  board->SetBackdrop(std::make_shared<Picture>(backdrop, QImage()));
+  auto* bar = w->Control<ProgressBar>("Bar");  // 180 x 10 at 20, 170 on the board; 30 of 60
+  const QPalette& colours = bar->NativeWidget()->palette();
+  struct Case {
+    int64_t value;
+    int x, y;
+    QPalette::ColorRole role;
+  };
+  for (const Case& c : {Case{30, 20, 170, QPalette::Mid}, Case{30, 199, 179, QPalette::Mid},
+                        Case{30, 60, 175, QPalette::Highlight}, Case{30, 150, 175, QPalette::Base},
+                        Case{0, 22, 175, QPalette::Base}, Case{60, 197, 175, QPalette::Highlight}}) {
+    bar->SetValue(c.value);
+    QImage shot = w->ContentWidget()->grab().toImage();
+    // Compared as names: a colour read from the picture has 8-bit channels.
+    EXPECT_EQ(shot.pixelColor(c.x, c.y).name(), colours.color(c.role).name())
+        << "value " << c.value << " at " << c.x << ", " << c.y;
+  }
+  board->SetBackdrop(nullptr);
+  w->Close();
+  Pump(10);
+}
+
 }  // namespace
