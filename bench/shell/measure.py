@@ -1,6 +1,11 @@
 #!/usr/bin/env python3
 """Measures start-up time to the first completed page load and peak memory of
-the client and of a minimal Qt WebEngine program loading the same local page.
+the client and of two baselines loading the same local page: a minimal Qt
+WebEngine program in the engine's off-the-record default profile
+("baseline"), and the same program with a disk profile of its own, made as the
+client makes its profile ("profile"). The client keeps its web data on disk
+for the user's session, which the first baseline does not: the second one
+shows what the client adds beyond the engine and that profile.
 
 Each round starts each program twice in one fresh home: a first start (no
 profile yet) and a later start (the profile the first one left, which is what
@@ -186,13 +191,19 @@ def main():
     def baseline(url, env):
         return [args.baseline, url]
 
+    def profile(url, env):
+        return [args.baseline, "--profile", os.path.join(env["XDG_DATA_HOME"], "minimal-web"), url]
+
     server = Server()
     threading.Thread(target=server.serve_forever, daemon=True).start()
-    results = {(p, s): [] for p in ("client", "baseline") for s in ("first", "later")}
+    programs = [("client", client), ("baseline", baseline), ("profile", profile)]
+    results = {(p, s): [] for p, _ in programs for s in ("first", "later")}
     try:
         for r in range(args.rounds):
-            order = [("client", client), ("baseline", baseline)]
-            if r % 2:
+            # Each program in each place of the order, so a drift of the
+            # machine's load favours none.
+            order = programs[r % 3:] + programs[:r % 3]
+            if (r // 3) % 2:
                 order.reverse()
             for label, argv_for in order:
                 home = tempfile.mkdtemp(prefix="lumetra-bench-")
@@ -209,10 +220,12 @@ def main():
     med = {k: (statistics.median(t for t, _ in v), statistics.median(m for _, m in v)) for k, v in results.items()}
     for (label, start), (t, m) in med.items():
         print(f"median {label:8s} {start:5s} time={t * 1000:7.1f} ms peak={m / 1024:7.1f} MiB")
-    first = med[("client", "first")], med[("baseline", "first")]
-    later = med[("client", "later")], med[("baseline", "later")]
-    print(f"ratio time={first[0][0] / first[1][0]:.3f} memory={first[0][1] / first[1][1]:.3f} "
-          f"warm_time={later[0][0] / later[1][0]:.3f}")
+    def ratio(start, base, figure):
+        return med[("client", start)][figure] / med[(base, start)][figure]
+
+    print(f"ratio time={ratio('first', 'baseline', 0):.3f} memory={ratio('first', 'baseline', 1):.3f} "
+          f"warm_time={ratio('later', 'baseline', 0):.3f} profile_time={ratio('first', 'profile', 0):.3f} "
+          f"profile_warm_time={ratio('later', 'profile', 0):.3f}")
 
 
 if __name__ == "__main__":

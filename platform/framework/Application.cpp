@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QIcon>
+#include <QIconEngine>
 #include <QLoggingCategory>
 #include <QMessageBox>
 #include <QPointer>
@@ -41,6 +42,46 @@ void HandleUnhandled(RuntimeException& e) {
 }
 
 void InstallHandler() { SetUnhandledExceptionHandler(HandleUnhandled); }
+
+// The bundle's icon files, read the first time a window system asks for the
+// icon: QIcon::addFile decodes a picture at once, and a platform that shows
+// no icons (offscreen) never asks.
+class BundleIconEngine : public QIconEngine {
+ public:
+  explicit BundleIconEngine(QStringList files) : files_(std::move(files)) {}
+
+  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+    Icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+  }
+  QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    return Icon().actualSize(size, mode, state);
+  }
+  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    return Icon().pixmap(size, mode, state);
+  }
+  QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override {
+    return Icon().pixmap(size, scale, mode, state);
+  }
+  QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
+    return Icon().availableSizes(mode, state);
+  }
+  bool isNull() override { return Icon().isNull(); }
+  QString key() const override { return QStringLiteral("LumetraBundleIcon"); }
+  QIconEngine* clone() const override { return new BundleIconEngine(*this); }
+
+ private:
+  const QIcon& Icon() {
+    if (!read_) {
+      for (const QString& file : files_) icon_.addFile(file);
+      read_ = true;
+    }
+    return icon_;
+  }
+
+  QStringList files_;
+  QIcon icon_;
+  bool read_ = false;
+};
 
 // A platform without a screen (tests, servers).
 bool Headless() {
@@ -131,12 +172,11 @@ void Initialise(int& argc, char** argv) {
 
 void SetApplicationIcon(const std::string& picture_name) {
   if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
-  // Read when a window system first asks for it, not at start-up.
   QString base = QString::fromStdString(BundleFolder() + "/Resources/" + picture_name);
-  QIcon icon;
+  QStringList files;
   for (const QString& file : {base + ".png", base + "@2x.png"})
-    if (QFileInfo::exists(file)) icon.addFile(file);
-  QGuiApplication::setWindowIcon(icon);
+    if (QFileInfo::exists(file)) files << file;
+  QGuiApplication::setWindowIcon(QIcon(new BundleIconEngine(files)));
 }
 
 void EnableHiDPI() {

@@ -234,6 +234,22 @@ class ProgressWidget : public QProgressBar {
     setRange(0, max);
     setValue(int(std::clamp<int64_t>(value, 0, max)));
   }
+
+ protected:
+  // Flat and opaque, as the layouts have it (not transparent). The style's
+  // bar, with its gradients and half-transparent rounded corners, took over
+  // a millisecond a paint over the web view it lies on during the first load.
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    const QPalette& colours = palette();
+    painter.fillRect(rect(), colours.color(QPalette::Mid));
+    QRect inside = rect().adjusted(1, 1, -1, -1);
+    painter.fillRect(inside, colours.color(QPalette::Base));
+    int64_t range = int64_t(QProgressBar::maximum()) - QProgressBar::minimum();
+    if (range <= 0 || inside.width() <= 0) return;
+    int filled = int(int64_t(inside.width()) * (QProgressBar::value() - QProgressBar::minimum()) / range);
+    painter.fillRect(QRect(inside.left(), inside.top(), filled, inside.height()), colours.color(QPalette::Highlight));
+  }
 };
 
 }  // namespace
@@ -241,6 +257,7 @@ class ProgressWidget : public QProgressBar {
 QWidget* ProgressBar::CreateWidget(QWidget* parent) {
   auto* bar = new ProgressWidget(parent);
   bar->setTextVisible(false);
+  bar->setAttribute(Qt::WA_OpaquePaintEvent);
   return bar;
 }
 

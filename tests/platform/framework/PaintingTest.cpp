@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QGuiApplication>
+#include <QIcon>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -93,6 +95,31 @@ TEST(PaintingTest, BundlePicturesUseTheDoubleSizeFileForHighResolution) {
   Framework::SetBundleFolder("");
 }
 
+TEST(PaintingTest, TheApplicationIconIsReadWhenAWindowSystemFirstAsksForIt) {
+  QTemporaryDir bundle;
+  QDir(bundle.path()).mkpath("Resources");
+  auto save = [&](const QString& name, int side, Qt::GlobalColor color) {
+    QImage image(side, side, QImage::Format_ARGB32);
+    image.fill(color);
+    return image.save(bundle.path() + "/Resources/" + name);
+  };
+  ASSERT_TRUE(save("mark.png", 10, Qt::green));
+  ASSERT_TRUE(save("mark@2x.png", 20, Qt::green));
+  Framework::SetBundleFolder(bundle.path().toStdString());
+  Framework::SetApplicationIcon("mark");
+  // What the files hold when the icon is first asked for is what it shows.
+  ASSERT_TRUE(save("mark.png", 16, Qt::red));
+  ASSERT_TRUE(save("mark@2x.png", 32, Qt::red));
+  QIcon icon = QGuiApplication::windowIcon();
+  EXPECT_EQ(icon.availableSizes(), (QList<QSize>{{16, 16}, {32, 32}}));
+  EXPECT_EQ(icon.pixmap(QSize(16, 16), 1.0).toImage().pixelColor(8, 8), QColor(Qt::red));
+
+  Framework::SetApplicationIcon("absent");
+  EXPECT_TRUE(QGuiApplication::windowIcon().isNull());
+  QGuiApplication::setWindowIcon(QIcon());
+  Framework::SetBundleFolder("");
+}
+
 TEST(PaintingTest, APictureThatDidNotLoadDrawsNothingAndLogsOnce) {
   LogCapture log;
   QImage image = Blank(20, 20);
@@ -146,6 +173,33 @@ TEST(PaintingTest, WindowAndCanvasPaintRenderToAnImage) {
   board->SetBackdrop(nullptr);
   shot = w->ContentWidget()->grab().toImage();
   EXPECT_EQ(shot.pixelColor(15, 45), QColor(0x33, 0x66, 0x99)) << "a canvas is transparent";
+  w->Close();
+  Pump(10);
+}
+
+TEST(PaintingTest, AProgressBarHidesWhatLiesUnderItAndFillsToItsValue) {
+  auto w = Window::New<PaintedWindow>();
+  auto* board = w->Control<Canvas>("Board");
+  QImage backdrop(20, 20, QImage::Format_ARGB32);
+  backdrop.fill(Qt::yellow);
+  board->SetBackdrop(std::make_shared<Picture>(backdrop, QImage()));
+  auto* bar = w->Control<ProgressBar>("Bar");  // 180 x 10 at 20, 170 on the board; 30 of 60
+  const QPalette& colours = bar->NativeWidget()->palette();
+  struct Case {
+    int64_t value;
+    int x, y;
+    QPalette::ColorRole role;
+  };
+  for (const Case& c : {Case{30, 20, 170, QPalette::Mid}, Case{30, 199, 179, QPalette::Mid},
+                        Case{30, 60, 175, QPalette::Highlight}, Case{30, 150, 175, QPalette::Base},
+                        Case{0, 22, 175, QPalette::Base}, Case{60, 197, 175, QPalette::Highlight}}) {
+    bar->SetValue(c.value);
+    QImage shot = w->ContentWidget()->grab().toImage();
+    // Compared as names: a colour read from the picture has 8-bit channels.
+    EXPECT_EQ(shot.pixelColor(c.x, c.y).name(), colours.color(c.role).name())
+        << "value " << c.value << " at " << c.x << ", " << c.y;
+  }
+  board->SetBackdrop(nullptr);
   w->Close();
   Pump(10);
 }
