@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QClipboard>
+#include <QDir>
 #include <QGuiApplication>
 #include <QWebEngineView>
 #include <QApplication>
@@ -374,6 +375,7 @@ TEST_F(ContentWindow, WebViewIsCentredAndNeverPushedOffTheWindow) {
 TEST_F(ContentWindow, DISABLED_Screenshots) {
   const char* dir = getenv("LUMETRA_SCREENSHOT_DIR");
   ASSERT_NE(dir, nullptr);
+  ASSERT_TRUE(QDir().mkpath(dir)) << dir;
   std::string prefix = std::string(dir) + "/" + QGuiApplication::platformName().toStdString() + "-";
   auto shoot = [&](QWidget* widget, const std::string& name) {
     Spin(1500);
