@@ -15,6 +15,7 @@
 #include "platform/appkit/AppKit.h"
 #include "platform/appkit/RuntimeClasses.h"
 #include "platform/core/DebugLog.h"
+#include "platform/framework/NativeMenu.h"
 #include "platform/framework/net/HTTPSocket.h"
 
 namespace AppKit {
@@ -183,6 +184,7 @@ void ShowUpdateAlert(const std::string& kind, const std::string& title, const st
   }
   box->setModal(false);
   box->setWindowModality(Qt::NonModal);
+  TakeQuitShortcut(box);  // the Quit shortcut works here as in any window
   box->setAttribute(Qt::WA_DeleteOnClose);
   QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, box, &QObject::deleteLater);
   g_alert = box;

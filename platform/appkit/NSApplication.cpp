@@ -13,6 +13,7 @@
 
 #include "platform/appkit/RuntimeClasses.h"
 #include "platform/core/DebugLog.h"
+#include "platform/framework/NativeMenu.h"
 
 namespace AppKit {
 
@@ -47,6 +48,7 @@ QDialog* MakeAboutPanel() {
   panel->setWindowTitle(QString::fromStdString("About " + name));
   panel->setModal(false);
   panel->setWindowModality(Qt::NonModal);
+  TakeQuitShortcut(panel);  // the Quit shortcut works here as in any window
   // Wide enough for the window manager to show the whole title.
   panel->setMinimumWidth(panel->fontMetrics().horizontalAdvance(panel->windowTitle()) + 160);
   auto* layout = new QVBoxLayout(panel);

@@ -24,3 +24,7 @@ QKeySequence ShortcutFor(const std::string& shortcut);
 // application alone): the handler chain, then the platform's quit for an
 // unhandled quit item.
 void RunChosenMenuItem(MenuItem& item, Window* window);
+// A top-level widget of the platform's own (the About panel, an alert)
+// takes the Quit shortcut as the windows do: it quits as from the frontmost
+// window.
+void TakeQuitShortcut(QWidget* window);

@@ -201,11 +201,34 @@ class WindowWidget : public QWidget {
   }
 };
 
+namespace {
+
+// Marks a top-level widget that is no framework window but quits on the
+// Quit shortcut all the same.
+constexpr char kTakesQuitShortcut[] = "lumetraTakesQuitShortcut";
+
+void InstallInputGuard() {
+  static bool installed = false;
+  if (!installed && qApp) {
+    qApp->installEventFilter(new InputGuard);
+    installed = true;
+  }
+}
+
+}  // namespace
+
+void TakeQuitShortcut(QWidget* window) {
+  if (!window) return;
+  window->setProperty(kTakesQuitShortcut, true);
+  InstallInputGuard();
+}
+
 // The quit item whose shortcut the key is, in the bar that serves the window
-// (a sheet is served by its parent's bar, else the application's).
+// (a sheet is served by its parent's bar, else the application's; no window:
+// the application's).
 MenuItem* InputGuard::QuitItemFor(Window* window, QKeyEvent* key) {
-  MenuBar* bar = window->ShownMenuBar();
-  if (!bar)
+  MenuBar* bar = window ? window->ShownMenuBar() : nullptr;
+  if (!bar && window)
     if (Window* parent = window->SheetParentWindow()) bar = parent->ShownMenuBar();
   if (!bar)
     if (Application* app = Application::Instance()) bar = app->GetMenuBar();
@@ -222,7 +245,23 @@ bool InputGuard::eventFilter(QObject* obj, QEvent* e) {
   if (!obj->isWidgetType() || !IsUserInput(e->type())) return false;
   auto* widget = static_cast<QWidget*>(obj);
   auto* top = dynamic_cast<WindowWidget*>(widget->window());
-  if (!top || !top->owner_ || !top->owner_->IsOpen()) return false;
+  if (!top) {
+    // A window of the platform's own (About panel, alert) quits as the
+    // frontmost window would.
+    if ((e->type() == QEvent::ShortcutOverride || e->type() == QEvent::KeyPress) &&
+        widget->window()->property(kTakesQuitShortcut).toBool()) {
+      Window* front = Window::Frontmost();
+      if (MenuItem* quit = QuitItemFor(front, static_cast<QKeyEvent*>(e))) {
+        if (e->type() == QEvent::ShortcutOverride)
+          e->accept();
+        else
+          Dispatch([&] { RunChosenMenuItem(*quit, front); });
+        return true;
+      }
+    }
+    return false;
+  }
+  if (!top->owner_ || !top->owner_->IsOpen()) return false;
   Window* owner = top->owner_;
   bool blocked = owner->TopSheet() != nullptr;
   if ((blocked || owner->IsSheet()) && (e->type() == QEvent::ShortcutOverride || e->type() == QEvent::KeyPress)) {
@@ -288,11 +327,7 @@ Window::~Window() {
 void Window::Stamp() { stamp_ = ++g_stamp; }
 
 void Window::Construct(std::shared_ptr<Window> self) {
-  static bool filter_installed = false;
-  if (!filter_installed && qApp) {
-    qApp->installEventFilter(new InputGuard);
-    filter_installed = true;
-  }
+  InstallInputGuard();
   weak_self_ = self;
   record_ = LoadLayout(layout_name_);
   top_ = new WindowWidget(this);

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 #include <QFile>
 #include <QImage>
@@ -11,11 +12,12 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <algorithm>
-#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "tests/app/ShellTestSupport.h"
@@ -215,40 +217,52 @@ class X11Client : public Client {
     ASSERT_TRUE(WaitUntil([&] { return Tool("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") !=
                                        std::string::npos; }, 10000));
   }
-  // The whole screen, from xwd: Qt has no reader for its format, so the
-  // ZPixmap of four bytes a pixel it gives for a 24-bit screen is read here.
+  // The whole screen as the server holds it, from one GetImage of the root
+  // window. (xwd -root is no good here: on a server with several visuals,
+  // as Xvfb with GLX is, it puts the screen together window by window
+  // itself, and leaves a dialog's content black over a plain window.)
   QImage Screen() {
-    QProcess xwd;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("DISPLAY", QString::fromStdString(display_));
-    xwd.setProcessEnvironment(env);
-    xwd.start("xwd", {"-root", "-silent"});
-    if (!xwd.waitForFinished(20000)) return QImage();
-    QByteArray dump = xwd.readAllStandardOutput();
-    auto field = [&](int index) {
-      if (dump.size() < (index + 1) * 4) return 0u;
-      const auto* b = reinterpret_cast<const unsigned char*>(dump.constData()) + index * 4;
-      return (unsigned(b[0]) << 24) | (unsigned(b[1]) << 16) | (unsigned(b[2]) << 8) | unsigned(b[3]);
-    };
-    unsigned header = field(0), format = field(2), width = field(4), height = field(5), byte_order = field(7),
-             bits = field(11), line = field(12), colours = field(19);
-    qsizetype start = qsizetype(header) + qsizetype(colours) * 12;
-    // xwd may call four bytes a pixel 24 bits a pixel; the line length tells.
-    if (!(format == 2 && (bits == 32 || bits == 24) && byte_order == 0 && line == width * 4 &&
-          dump.size() >= start + qsizetype(line) * height)) {
-      ADD_FAILURE() << "xwd gave a screen dump this test cannot read (" << dump.size() << " bytes)";
+    int number = 0;
+    xcb_connection_t* c = xcb_connect(display_.c_str(), &number);
+    struct Disconnect {
+      xcb_connection_t* c;
+      ~Disconnect() { xcb_disconnect(c); }
+    } disconnect{c};
+    if (xcb_connection_has_error(c)) {
+      ADD_FAILURE() << "no connection to " << display_;
       return QImage();
     }
-    return QImage(reinterpret_cast<const uchar*>(dump.constData() + start), int(width), int(height), int(line),
-                  QImage::Format_RGB32)
-        .copy();
+    const xcb_setup_t* setup = xcb_get_setup(c);
+    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(setup);
+    for (int i = 0; i < number && screens.rem; ++i) xcb_screen_next(&screens);
+    const xcb_screen_t* screen = screens.data;
+    int bits = 0, pad = 0;
+    for (auto f = xcb_setup_pixmap_formats_iterator(setup); f.rem; xcb_format_next(&f))
+      if (f.data->depth == screen->root_depth) {
+        bits = f.data->bits_per_pixel;
+        pad = f.data->scanline_pad;
+      }
+    // Four bytes a pixel, blue first: Qt's RGB32 on this (little-endian) host.
+    if (!(screen->root_depth == 24 && bits == 32 && pad == 32 && setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST)) {
+      ADD_FAILURE() << "a screen this test cannot read (depth " << int(screen->root_depth) << ", " << bits
+                    << " bits a pixel)";
+      return QImage();
+    }
+    const int width = screen->width_in_pixels, height = screen->height_in_pixels;
+    std::unique_ptr<xcb_get_image_reply_t, decltype(&std::free)> image(
+        xcb_get_image_reply(c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, 0, 0, width, height, ~0u),
+                            nullptr),
+        &std::free);
+    if (!image || xcb_get_image_data_length(image.get()) < width * height * 4) {
+      ADD_FAILURE() << "the screen could not be read";
+      return QImage();
+    }
+    return QImage(xcb_get_image_data(image.get()), width, height, width * 4, QImage::Format_RGB32).copy();
   }
-  // Saves the screen as <name>.png into $LUMETRA_SCREENSHOT_DIR (nothing
-  // without it) once the named window has drawn its middle (a window still
-  // to be drawn is black on Xvfb).
+  // Expects the named window to have drawn its middle on the screen within
+  // 5 s (a window still to be drawn is black on Xvfb), and saves the screen
+  // as <name>.png into $LUMETRA_SCREENSHOT_DIR (when set) either way.
   void Screenshot(const std::string& name, const QString& window_name) {
-    const char* dir = getenv("LUMETRA_SCREENSHOT_DIR");
-    if (!dir) return;
     std::string id = Tool("xdotool", {"search", "--onlyvisible", "--name", "^" + window_name + "$"});
     std::string info = Tool("xwininfo", {"-id", QString::fromStdString(id.substr(0, id.find('\n')))});
     auto value = [&](const std::string& key) {
@@ -262,9 +276,9 @@ class X11Client : public Client {
       image = Screen();
       return !image.isNull() && image.valid(middle) && (image.pixel(middle) & 0xFFFFFF) != 0;
     }, 5000);
-    // Saved either way: the picture is for people to look at. (Over the
-    // wizard alone, Qt's dialogs stay black on Xvfb; not this test's matter.)
-    if (!drawn) std::fprintf(stderr, "%s: %s not drawn within 5 s\n", name.c_str(), qPrintable(window_name));
+    EXPECT_TRUE(drawn) << name << ": " << window_name.toStdString() << " not drawn on the screen within 5 s";
+    const char* dir = getenv("LUMETRA_SCREENSHOT_DIR");
+    if (!dir || image.isNull()) return;
     fs::create_directories(dir);
     EXPECT_TRUE(image.save(QString::fromStdString(std::string(dir) + "/" + name + ".png"))) << name;
   }
@@ -344,16 +358,18 @@ TEST_F(X11Client, TheApplicationMenuOfTheWindowUnderTheErrorSheetQuits) {
   EXPECT_EQ(run.code, 0) << run.err;
 }
 
-TEST_F(X11Client, AboutAndCheckForUpdatesShowTheirWindowsFromTheWizardAndTheContentWindow) {
+TEST_F(X11Client, AboutAndCheckForUpdatesShowTheirWindowsAndCtrlQInThemQuits) {
   StartWindowManager();
   PageServer pages;
+  // Each run ends with Ctrl+Q in one of the two windows, focused.
   struct Case {
     const char* what;
     bool stored;
     const char* window;
+    const char* quit_from;
   } cases[] = {
-      {"wizard", false, "Registration"},
-      {"content-window", true, "Quorv Lumetra"},
+      {"wizard", false, "Registration", "About Quorv Lumetra"},
+      {"content-window", true, "Quorv Lumetra", "Update Error"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -371,8 +387,10 @@ TEST_F(X11Client, AboutAndCheckForUpdatesShowTheirWindowsFromTheWizardAndTheCont
       ChooseFromApplicationMenu(c.window, 2);
       alert = WaitUntil([&] { return ShowsNamed("Update Error"); }, 60000);
       Screenshot(std::string("update-error-from-") + c.what, "Update Error");
-      std::string window = FirstLine(Tool("xdotool", {"search", "--onlyvisible", "--name", QString("^%1$").arg(c.window)}));
-      Tool("xdotool", {"windowactivate", "--sync", QString::fromStdString(window), "key", "ctrl+q"});
+      std::string focused =
+          FirstLine(Tool("xdotool", {"search", "--onlyvisible", "--name", QString("^%1$").arg(c.quit_from)}));
+      ASSERT_FALSE(focused.empty()) << c.quit_from;
+      Tool("xdotool", {"windowactivate", "--sync", QString::fromStdString(focused), "key", "ctrl+q"});
     });
     EXPECT_TRUE(about) << run.err;
     EXPECT_TRUE(alert) << run.err;

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDialog>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QTest>
 
 #include "FrameworkTestSupport.h"
@@ -327,6 +329,29 @@ TEST_F(MenuTest, QuitWorksOverASheetAndNothingElseOfTheWindowUnderIt) {
   EXPECT_EQ(reloads, 1);
   QTest::keyClick(w->Control<PushButton>("OKButton")->NativeWidget(), Qt::Key_Q, Qt::ControlModifier);
   EXPECT_EQ(Framework::RequestedExitCode(), 0);
+}
+
+TEST_F(MenuTest, APlatformWindowTakesTheQuitShortcutAsTheWindowBehindIt) {
+  auto w = Window::New<TestWindow>();
+  w->SetMenuBar(bar.get());
+  bool take = false;
+  w->AddMenuHandler("FileQuit", [&] { return take; });
+  // A panel of the platform's own, no framework window, its button focused.
+  QDialog panel;
+  auto* close = new QPushButton("Close", &panel);
+  TakeQuitShortcut(&panel);
+  panel.show();
+  panel.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&panel));
+  close->setFocus();
+
+  QTest::keyClick(close, Qt::Key_Q, Qt::ControlModifier);
+  EXPECT_EQ(Framework::RequestedExitCode(), 0);
+  Framework::ResetRequestedExitCode();
+  // The quit item runs in the window's chain: a handler there takes it.
+  take = true;
+  QTest::keyClick(close, Qt::Key_Q, Qt::ControlModifier);
+  EXPECT_EQ(Framework::RequestedExitCode(), -1);
 }
 
 }  // namespace
