@@ -19,7 +19,7 @@ PACKAGES=(
   libgnustep-base-dev gnustep-make libicu-dev
   libgtest-dev libbenchmark-dev
   openssl libssl-dev zlib1g-dev nlohmann-json3-dev ca-certificates fonts-dejavu-core fonts-liberation2 python3
-  xvfb xauth x11-utils x11-apps xdotool openbox libxcb1-dev
+  xvfb xauth x11-utils xdotool openbox libxcb1-dev
 )
 
 install_missing() {
