@@ -188,9 +188,22 @@ class X11Client : public Client {
     Client::SetUp();
     for (const char* tool : {"Xvfb", "xwininfo", "xdotool", "xprop"})
       if (QStandardPaths::findExecutable(tool).isEmpty()) GTEST_SKIP() << tool << " is not installed";
-    xvfb_.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1920x1080x24", "-nolisten", "tcp"});
-    ASSERT_TRUE(WaitUntil([&] { return xvfb_.canReadLine() || xvfb_.state() == QProcess::NotRunning; }, 10000));
-    display_ = ":" + xvfb_.readLine().trimmed().toStdString();
+    // A display number of our own choosing: Xvfb then takes its lock before
+    // it makes its sockets, so servers started at once never share one
+    // (-displayfd alone picks a number by its sockets first, and two servers
+    // starting together can take each other's). A number in use makes it exit.
+    for (int n = 100 + int(getpid() % 400), tries = 0; tries < 64 && display_.empty(); ++n, ++tries) {
+      xvfb_.start("Xvfb", {":" + QString::number(n), "-displayfd", "1", "-screen", "0", "1920x1080x24",
+                           "-nolisten", "tcp"});
+      WaitUntil([&] { return xvfb_.canReadLine() || xvfb_.state() == QProcess::NotRunning; }, 10000);
+      if (xvfb_.canReadLine()) {
+        display_ = ":" + xvfb_.readLine().trimmed().toStdString();
+      } else if (xvfb_.state() != QProcess::NotRunning) {
+        xvfb_.kill();
+        xvfb_.waitForFinished(5000);
+      }
+    }
+    ASSERT_FALSE(display_.empty()) << "no Xvfb display could be started";
     ASSERT_NE(display_, ":");
     extra_env_ = {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", display_}};
   }
