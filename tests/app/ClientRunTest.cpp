@@ -192,9 +192,11 @@ class X11Client : public Client {
     // it makes its sockets, so servers started at once never share one
     // (-displayfd alone picks a number by its sockets first, and two servers
     // starting together can take each other's). A number in use makes it exit.
+    // -noreset: the test's own xwininfo and xdotool come and go, and a server
+    // that resets when its last client leaves can refuse the client starting then.
     for (int n = 100 + int(getpid() % 400), tries = 0; tries < 64 && display_.empty(); ++n, ++tries) {
       xvfb_.start("Xvfb", {":" + QString::number(n), "-displayfd", "1", "-screen", "0", "1920x1080x24",
-                           "-nolisten", "tcp"});
+                           "-nolisten", "tcp", "-noreset"});
       WaitUntil([&] { return xvfb_.canReadLine() || xvfb_.state() == QProcess::NotRunning; }, 10000);
       if (xvfb_.canReadLine()) {
         display_ = ":" + xvfb_.readLine().trimmed().toStdString();
@@ -275,15 +277,32 @@ class X11Client : public Client {
   // Expects the named window to have drawn its middle on the screen within
   // 5 s (a window still to be drawn is black on Xvfb), and saves the screen
   // as <name>.png into $LUMETRA_SCREENSHOT_DIR (when set) either way.
-  void Screenshot(const std::string& name, const QString& window_name) {
-    std::string id = Tool("xdotool", {"search", "--onlyvisible", "--name", "^" + window_name + "$"});
-    std::string info = Tool("xwininfo", {"-id", QString::fromStdString(id.substr(0, id.find('\n')))});
+  // Where a window lies on the screen (empty when xwininfo does not know it).
+  QRect Geometry(const std::string& id) {
+    std::string info = Tool("xwininfo", {"-id", QString::fromStdString(id)});
     auto value = [&](const std::string& key) {
       size_t at = info.find(key);
       return at == std::string::npos ? 0 : std::stoi(info.substr(at + key.size()));
     };
-    QPoint middle(value("Absolute upper-left X:") + value("Width:") / 2,
-                  value("Absolute upper-left Y:") + value("Height:") / 2);
+    return QRect(value("Absolute upper-left X:"), value("Absolute upper-left Y:"), value("Width:"), value("Height:"));
+  }
+  // What the window shows now, as read off the screen.
+  QImage Picture(const std::string& id) {
+    QImage screen = Screen();
+    return screen.isNull() ? screen : screen.copy(Geometry(id));
+  }
+  // How many pixels of two pictures of one window differ.
+  static qsizetype Differing(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) return qsizetype(a.width()) * a.height();
+    qsizetype n = 0;
+    for (int y = 0; y < a.height(); ++y)
+      for (int x = 0; x < a.width(); ++x) n += a.pixel(x, y) != b.pixel(x, y);
+    return n;
+  }
+  void Screenshot(const std::string& name, const QString& window_name) {
+    std::string id = Tool("xdotool", {"search", "--onlyvisible", "--name", "^" + window_name + "$"});
+    QRect at = Geometry(id.substr(0, id.find('\n')));
+    QPoint middle = at.center();
     QImage image;
     bool drawn = WaitUntil([&] {
       image = Screen();
@@ -447,8 +466,27 @@ TEST_F(X11Client, TheRegisteringSheetStaysOverTheWizardWhateverTheWindowManagerO
   ClientRun run = Run(Home(), [&] { return ShowsNamed("Registration"); }, [&](QProcess&) {
     std::string wizard = FirstLine(Tool("xdotool", {"search", "--onlyvisible", "--name", "^Registration$"}));
     ASSERT_FALSE(wizard.empty());
-    // The code road is chosen at start: Next, the code, Register.
-    Tool("xdotool", {"windowactivate", "--sync", QString::fromStdString(wizard), "key", "Return", "type", "AB12CD34"});
+    // The code road is chosen at start: Next, the code, Register. Each key
+    // waits until the wizard shows what the one before did: on a busy
+    // machine a key pressed before then can be lost.
+    Tool("xdotool", {"windowactivate", "--sync", QString::fromStdString(wizard)});
+    QImage home;
+    ASSERT_TRUE(WaitUntil([&] {
+      home = Picture(wizard);
+      return !home.isNull() && (home.pixel(home.rect().center()) & 0xFFFFFF) != 0;
+    }, 10000)) << "the wizard is not drawn";
+    Tool("xdotool", {"key", "Return"});
+    QImage code;
+    // Another page, not only the button's focus ring.
+    ASSERT_TRUE(WaitUntil([&] {
+      code = Picture(wizard);
+      return Differing(home, code) > qsizetype(home.width()) * home.height() / 50;
+    }, 10000)) << "Next did not show the code page";
+    Spin(200);
+    code = Picture(wizard);
+    Tool("xdotool", {"type", "AB12CD34"});
+    ASSERT_TRUE(WaitUntil([&] { return Differing(code, Picture(wizard)) > 0; }, 10000)) << "the code was not typed";
+    Spin(200);
     Tool("xdotool", {"key", "Return"});
     ASSERT_TRUE(WaitUntil([&] { return ShowsNamed("Registering Device"); }, 20000));
     QString sheet = QString::fromStdString(FirstLine(Tool("xdotool", {"search", "--onlyvisible", "--name",
