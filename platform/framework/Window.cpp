@@ -88,6 +88,9 @@ class InputGuard : public QObject {
 
  private:
   static MenuItem* QuitItemFor(Window* window, QKeyEvent* key);
+  // Takes a Quit key press (and the shortcut test before it) for the window;
+  // false for any other event.
+  static bool TakeQuitKey(Window* window, QEvent* e);
 };
 
 // The top-level widget of a window: its own menu bar (document windows) on
@@ -241,6 +244,17 @@ MenuItem* InputGuard::QuitItemFor(Window* window, QKeyEvent* key) {
   return nullptr;
 }
 
+bool InputGuard::TakeQuitKey(Window* window, QEvent* e) {
+  if (e->type() != QEvent::ShortcutOverride && e->type() != QEvent::KeyPress) return false;
+  MenuItem* quit = QuitItemFor(window, static_cast<QKeyEvent*>(e));
+  if (!quit) return false;
+  if (e->type() == QEvent::ShortcutOverride)
+    e->accept();  // a key press for us, not a shortcut of the window under it
+  else
+    Dispatch([&] { RunChosenMenuItem(*quit, window); });
+  return true;
+}
+
 bool InputGuard::eventFilter(QObject* obj, QEvent* e) {
   if (!obj->isWidgetType() || !IsUserInput(e->type())) return false;
   auto* widget = static_cast<QWidget*>(obj);
@@ -248,32 +262,12 @@ bool InputGuard::eventFilter(QObject* obj, QEvent* e) {
   if (!top) {
     // A window of the platform's own (About panel, alert) quits as the
     // frontmost window would.
-    if ((e->type() == QEvent::ShortcutOverride || e->type() == QEvent::KeyPress) &&
-        widget->window()->property(kTakesQuitShortcut).toBool()) {
-      Window* front = Window::Frontmost();
-      if (MenuItem* quit = QuitItemFor(front, static_cast<QKeyEvent*>(e))) {
-        if (e->type() == QEvent::ShortcutOverride)
-          e->accept();
-        else
-          Dispatch([&] { RunChosenMenuItem(*quit, front); });
-        return true;
-      }
-    }
-    return false;
+    return widget->window()->property(kTakesQuitShortcut).toBool() && TakeQuitKey(Window::Frontmost(), e);
   }
   if (!top->owner_ || !top->owner_->IsOpen()) return false;
   Window* owner = top->owner_;
   bool blocked = owner->TopSheet() != nullptr;
-  if ((blocked || owner->IsSheet()) && (e->type() == QEvent::ShortcutOverride || e->type() == QEvent::KeyPress)) {
-    if (MenuItem* quit = QuitItemFor(owner, static_cast<QKeyEvent*>(e))) {
-      if (e->type() == QEvent::ShortcutOverride) {
-        e->accept();  // a key press for us, not a shortcut of the blocked window
-      } else {
-        Dispatch([&] { RunChosenMenuItem(*quit, owner); });
-      }
-      return true;
-    }
-  }
+  if ((blocked || owner->IsSheet()) && TakeQuitKey(owner, e)) return true;
   if (blocked) {
     // Its menu bar stays reachable: there only the application menu is
     // enabled while the sheet is open.

@@ -221,8 +221,7 @@ class X11Client : public Client {
   // frames, buttons, minimising. Skips the test without it.
   void StartWindowManager() {
     if (QStandardPaths::findExecutable("openbox").isEmpty()) GTEST_SKIP() << "openbox is not installed";
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("DISPLAY", QString::fromStdString(display_));
+    QProcessEnvironment env = OnDisplay();
     env.insert("XDG_CONFIG_HOME", home_.path() + "/wm-config");
     env.insert("XDG_CACHE_HOME", home_.path() + "/wm-cache");
     wm_.setProcessEnvironment(env);
@@ -274,9 +273,6 @@ class X11Client : public Client {
     }
     return QImage(xcb_get_image_data(image.get()), width, height, width * 4, QImage::Format_RGB32).copy();
   }
-  // Expects the named window to have drawn its middle on the screen within
-  // 5 s (a window still to be drawn is black on Xvfb), and saves the screen
-  // as <name>.png into $LUMETRA_SCREENSHOT_DIR (when set) either way.
   // Where a window lies on the screen (empty when xwininfo does not know it).
   QRect Geometry(const std::string& id) {
     std::string info = Tool("xwininfo", {"-id", QString::fromStdString(id)});
@@ -299,10 +295,11 @@ class X11Client : public Client {
       for (int x = 0; x < a.width(); ++x) n += a.pixel(x, y) != b.pixel(x, y);
     return n;
   }
+  // Expects the named window to have drawn its middle on the screen within
+  // 5 s (a window still to be drawn is black on Xvfb), and saves the screen
+  // as <name>.png into $LUMETRA_SCREENSHOT_DIR (when set) either way.
   void Screenshot(const std::string& name, const QString& window_name) {
-    std::string id = Tool("xdotool", {"search", "--onlyvisible", "--name", "^" + window_name + "$"});
-    QRect at = Geometry(id.substr(0, id.find('\n')));
-    QPoint middle = at.center();
+    QPoint middle = Geometry(WindowId(window_name)).center();
     QImage image;
     bool drawn = WaitUntil([&] {
       image = Screen();
@@ -314,11 +311,15 @@ class X11Client : public Client {
     fs::create_directories(dir);
     EXPECT_TRUE(image.save(QString::fromStdString(std::string(dir) + "/" + name + ".png"))) << name;
   }
-  std::string Tool(const QString& program, const QStringList& args) {
-    QProcess tool;
+  // This process's environment, for a program on the test's X server.
+  QProcessEnvironment OnDisplay() const {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("DISPLAY", QString::fromStdString(display_));
-    tool.setProcessEnvironment(env);
+    return env;
+  }
+  std::string Tool(const QString& program, const QStringList& args) {
+    QProcess tool;
+    tool.setProcessEnvironment(OnDisplay());
     tool.start(program, args);
     tool.waitForFinished(10000);
     return tool.readAllStandardOutput().toStdString();
@@ -343,16 +344,18 @@ class X11Client : public Client {
     auto names = WindowNames();
     return std::find(names.begin(), names.end(), name) != names.end();
   }
-  // A window of exactly that name is mapped (found at any depth: a window
-  // manager puts its frames between the root and the client's windows).
-  bool ShowsNamed(const QString& name) {
-    return !Tool("xdotool", {"search", "--onlyvisible", "--name", "^" + name + "$"}).empty();
+  // The first mapped window of exactly that name, found at any depth (a
+  // window manager puts its frames between the root and the client's
+  // windows); empty when there is none.
+  std::string WindowId(const QString& name) {
+    std::string ids = Tool("xdotool", {"search", "--onlyvisible", "--name", "^" + name + "$"});
+    return ids.substr(0, ids.find('\n'));
   }
+  bool ShowsNamed(const QString& name) { return !WindowId(name).empty(); }
   // Opens the application menu, the first title in the bar at the window's
   // top left, goes down `downs` items and chooses that one.
   void ChooseFromApplicationMenu(const QString& window_name, int downs) {
-    std::string window = Tool("xdotool", {"search", "--onlyvisible", "--name", "^" + window_name + "$"});
-    window = window.substr(0, window.find('\n'));
+    std::string window = WindowId(window_name);
     ASSERT_FALSE(window.empty()) << window_name.toStdString();
     // The keys go to the menu only once it shows (its own window); a busy
     // machine can take a while, and can lose a click.
@@ -375,9 +378,6 @@ class X11Client : public Client {
   QProcess wm_;
   std::string display_;
 };
-
-// The first id xdotool finds for a window of exactly that name.
-std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
 
 TEST_F(X11Client, TheApplicationMenuOfTheWindowUnderTheErrorSheetQuits) {
   PageServer pages;
@@ -419,8 +419,7 @@ TEST_F(X11Client, AboutAndCheckForUpdatesShowTheirWindowsAndCtrlQInThemQuits) {
       ChooseFromApplicationMenu(c.window, 2);
       alert = WaitUntil([&] { return ShowsNamed("Update Error"); }, 60000);
       Screenshot(std::string("update-error-from-") + c.what, "Update Error");
-      std::string focused =
-          FirstLine(Tool("xdotool", {"search", "--onlyvisible", "--name", QString("^%1$").arg(c.quit_from)}));
+      std::string focused = WindowId(c.quit_from);
       ASSERT_FALSE(focused.empty()) << c.quit_from;
       Tool("xdotool", {"windowactivate", "--sync", QString::fromStdString(focused), "key", "ctrl+q"});
     });
@@ -464,7 +463,7 @@ TEST_F(X11Client, TheRegisteringSheetStaysOverTheWizardWhateverTheWindowManagerO
   bool restored = false;
   std::string transient, wizard_hex, sheet_hints, wizard_hints, spied;
   ClientRun run = Run(Home(), [&] { return ShowsNamed("Registration"); }, [&](QProcess&) {
-    std::string wizard = FirstLine(Tool("xdotool", {"search", "--onlyvisible", "--name", "^Registration$"}));
+    std::string wizard = WindowId("Registration");
     ASSERT_FALSE(wizard.empty());
     // The code road is chosen at start: Next, the code, Register. Each key
     // waits until the wizard shows what the one before did: on a busy
@@ -489,8 +488,7 @@ TEST_F(X11Client, TheRegisteringSheetStaysOverTheWizardWhateverTheWindowManagerO
     Spin(200);
     Tool("xdotool", {"key", "Return"});
     ASSERT_TRUE(WaitUntil([&] { return ShowsNamed("Registering Device"); }, 20000));
-    QString sheet = QString::fromStdString(FirstLine(Tool("xdotool", {"search", "--onlyvisible", "--name",
-                                                                       "^Registering Device$"})));
+    QString sheet = QString::fromStdString(WindowId("Registering Device"));
     transient = Tool("xprop", {"-id", sheet, "WM_TRANSIENT_FOR"});
     wizard_hex = "# 0x" + QString::number(std::stoul(wizard), 16).toStdString();
     sheet_hints = Tool("xprop", {"-id", sheet, "_MOTIF_WM_HINTS"});
@@ -499,9 +497,7 @@ TEST_F(X11Client, TheRegisteringSheetStaysOverTheWizardWhateverTheWindowManagerO
     // Openbox offers minimise on any dialog, and takes the wizard along:
     // both must come back by themselves.
     QProcess spy;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("DISPLAY", QString::fromStdString(display_));
-    spy.setProcessEnvironment(env);
+    spy.setProcessEnvironment(OnDisplay());
     spy.start("xprop", {"-spy", "-id", sheet, "WM_STATE"});
     ASSERT_TRUE(spy.waitForStarted(10000));
     ASSERT_TRUE(WaitUntil([&] { return spy.bytesAvailable() > 0; }, 10000));  // the state before
