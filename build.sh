@@ -76,7 +76,7 @@ case "$cmd" in
       echo "  QT_QPA_PLATFORM=offscreen ./build.sh run" >&2
       echo "  xvfb-run -a -s \"-screen 0 1920x1080x24\" ./build.sh run" >&2
       if ! command -v xvfb-run >/dev/null || ! command -v xauth >/dev/null; then
-        echo "xvfb-run needs the packages xvfb and xauth: apt-get install --no-install-recommends xvfb xauth" >&2
+        echo "xvfb-run needs the packages xvfb and xauth: apt-get update && apt-get install --no-install-recommends xvfb xauth" >&2
       fi
       exit 1
     fi

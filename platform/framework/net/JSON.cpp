@@ -427,8 +427,9 @@ void Write(std::string& out, const JSONValue& v) {
 
 JSONValue ParseJSON(std::string_view text) {
   if (!IsValidUTF8(text)) Fail(0, "the text is not valid UTF-8");
-  // The library would skip a byte-order mark; RFC 8259 text has none.
-  if (text.substr(0, 3) == "\xef\xbb\xbf") Fail(0, "unexpected character");
+  // The library would skip a byte-order mark, and fault some other
+  // character that begins with 0xEF inside it; no JSON value begins so.
+  if (!text.empty() && text[0] == '\xef') Fail(0, "unexpected character");
   const std::vector<HugeNumber> huge = FindHugeNumbers(text);
   ReadState state{text.data(), huge.data(), huge.data() + huge.size()};
   JSONBuilder builder(text, &state);

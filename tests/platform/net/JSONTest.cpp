@@ -127,6 +127,8 @@ TEST(JSON, OwnRefusalsGiveTheOffset) {
       {R"({"a":{"s\"x":1,"s\"x":2}})", "Invalid JSON at offset 15: repeated member name."},
       {std::string(300, '['), "Invalid JSON at offset 256: nesting too deep."},
       {"\xef\xbb\xbf{}", "Invalid JSON at offset 0: unexpected character."},
+      {"\xef\xbb\xab", "Invalid JSON at offset 0: unexpected character."},    // U+FEEB, no mark
+      {"\xef\xbf\xbb\x31", "Invalid JSON at offset 0: unexpected character."},
       {"{\"a\":tru", "Invalid JSON at offset 8: unexpected end of text."},
   };
   for (auto& r : rows) {
