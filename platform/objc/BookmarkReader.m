@@ -6,6 +6,7 @@
    refused, not followed. */
 #import <Foundation/Foundation.h>
 #include "platform/objc/BookmarkReader.h"
+#include "platform/objc/Paths.h"
 
 #include <math.h>
 #include <stdint.h>
@@ -100,7 +101,7 @@ static id ReadUTF16(const uint8_t* p, uint64_t units) {
       return nil;
     }
   }
-  id s = [[NSString alloc] initWithCharacters:chars length:(NSUInteger)units];
+  id s = [lumetra_string_with_units(chars, (NSUInteger)units) retain]; /* a leading U+FEFF kept */
   free(chars);
   return s;
 }

@@ -9,6 +9,7 @@
 #import <Foundation/Foundation.h>
 #include "platform/objc/GNUstepSymbols.h"
 #include "platform/objc/BookmarkReader.h"
+#include "platform/objc/Paths.h"
 #include "platform/objc/ReplaceMethod.h"
 
 #include <elf.h>
@@ -370,13 +371,8 @@ static NSData* URL_bookmarkData(NSURL* self, SEL _cmd, NSUInteger options, NSArr
   [mark setObject:path forKey:@"Path"];
   [mark setObject:[NSNumber numberWithUnsignedLongLong:(unsigned long long)st.st_dev] forKey:@"Device"];
   [mark setObject:[NSNumber numberWithUnsignedLongLong:(unsigned long long)st.st_ino] forKey:@"Inode"];
-  NSString* folder = BaseFolder(base);
-  if (folder != nil) {
-    NSString* prefix = [folder hasSuffix:@"/"] ? folder : [folder stringByAppendingString:@"/"];
-    if ([path hasPrefix:prefix] && [path length] > [prefix length]) {
-      [mark setObject:[path substringFromIndex:[prefix length]] forKey:@"RelativePath"];
-    }
-  }
+  NSString* relative = lumetra_path_inside(path, BaseFolder(base));
+  if (relative != nil) [mark setObject:relative forKey:@"RelativePath"];
   NSMutableDictionary* values = [NSMutableDictionary dictionary];
   NSEnumerator* e = [keys objectEnumerator];
   id key;

@@ -5,6 +5,7 @@
    static library with its categories. */
 #import <Foundation/Foundation.h>
 
+void lumetra_install_path_additions(void);
 void lumetra_install_locale_services(void);
 void lumetra_install_string_additions(void);
 void lumetra_install_file_services(void);
@@ -15,6 +16,7 @@ void lumetra_install_foundation_additions(void) {
   /* Installing runs before any pool exists, and the first use of a class
      (its +initialize) may autorelease. */
   NSAutoreleasePool* pool = [[NSAutoreleasePool alloc] init];
+  lumetra_install_path_additions();
   lumetra_install_locale_services();
   lumetra_install_string_additions();
   lumetra_install_file_services();

@@ -152,8 +152,32 @@ std::vector<char16_t> UnitsOf(id string) {
 
 TempString::TempString(std::string_view utf8) : TempString(utf8.data(), utf8.size(), kUTF8) {}
 
+namespace {
+
+// GNUstep drops every U+FEFF at the start of UTF-8 it reads; in a text that
+// crosses it is a character like any other (a file may be named so). The
+// rest is read as UTF-8 and the marks put back in front, as UTF-16, which
+// GNUstep keeps whole when the byte order is named. nil when the rest is no
+// UTF-8.
+id NewUtf8String(const char* bytes, std::size_t length) {
+  static constexpr char kMark[] = "\xEF\xBB\xBF";
+  std::size_t marks = 0;
+  while (length - 3 * marks >= 3 && std::memcmp(bytes + 3 * marks, kMark, 3) == 0) ++marks;
+  if (marks == 0) return NewString(bytes, length, TempString::kUTF8);
+  id rest = NewString(bytes + 3 * marks, length - 3 * marks, TempString::kUTF8);
+  if (!rest) return nullptr;
+  std::vector<char16_t> units(marks, u'\uFEFF');
+  std::vector<char16_t> tail = UnitsOf(rest);
+  Send(rest, "release");
+  units.insert(units.end(), tail.begin(), tail.end());
+  return NewString(units.data(), units.size() * sizeof(char16_t), TempString::kUTF16LittleEndian);
+}
+
+}  // namespace
+
 TempString::TempString(const void* bytes, std::size_t length, NSUInteger encoding)
-    : string_(NewString(bytes, length, encoding)) {
+    : string_(encoding == kUTF8 ? NewUtf8String(static_cast<const char*>(bytes), length)
+                                : NewString(bytes, length, encoding)) {
   if (!string_ && encoding == kUTF8) string_ = NewString(bytes, length, kLatin1);
 }
 

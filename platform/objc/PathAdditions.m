@@ -1,0 +1,464 @@
+/* The path methods of NSString, done over UTF-16 units (GNUstep's NSURL
+   path methods and its bundles split paths with them): "/" is the one separator,
+   "~" at the start names a home folder, "." and ".." keep their meaning,
+   and every other character belongs to a name. Results are made with
+   lumetra_string_with_units, so a name that begins with U+FEFF keeps it. */
+#import <Foundation/Foundation.h>
+#include "platform/objc/GNUstepSymbols.h"
+#include "platform/objc/Paths.h"
+#include "platform/objc/ReplaceMethod.h"
+
+#include <limits.h>
+#include <objc/runtime.h>
+#include <pthread.h>
+#include <stdlib.h>
+#include <string.h>
+
+#define NSHomeDirectory LUMETRA_GNUSTEP_SYMBOL(NSHomeDirectory)
+#define NSHomeDirectoryForUser LUMETRA_GNUSTEP_SYMBOL(NSHomeDirectoryForUser)
+
+static const unichar kSlash = '/', kDot = '.', kTilde = '~';
+
+/* ---- strings of units */
+
+NSString* lumetra_string_with_units(const unichar* units, NSUInteger length) {
+  if (length == 0) return [NSString string];
+  /* GNUstep keeps a leading U+FEFF only when the byte order is named. */
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  NSStringEncoding encoding = NSUTF16LittleEndianStringEncoding;
+#else
+  NSStringEncoding encoding = NSUTF16BigEndianStringEncoding;
+#endif
+  if (length > NSUIntegerMax / sizeof(unichar)) return nil;
+  return [[[NSString alloc] initWithBytes:units length:length * sizeof(unichar) encoding:encoding] autorelease];
+}
+
+/* A growing run of units; `failed` once an allocation has failed. */
+typedef struct {
+  unichar* u;
+  NSUInteger n, capacity;
+  BOOL failed;
+} Units;
+
+static void Reserve(Units* b, NSUInteger more) {
+  if (b->failed) return;
+  if (more > NSUIntegerMax / 2 / sizeof(unichar) - b->n) {
+    b->failed = YES;
+    return;
+  }
+  if (b->n + more <= b->capacity) return;
+  NSUInteger capacity = (b->n + more) * 2 + 16;
+  unichar* grown = realloc(b->u, capacity * sizeof(unichar));
+  if (grown == NULL) {
+    b->failed = YES;
+    return;
+  }
+  b->u = grown;
+  b->capacity = capacity;
+}
+
+static void Add(Units* b, const unichar* u, NSUInteger n) {
+  Reserve(b, n);
+  if (b->failed || n == 0) return;
+  memcpy(b->u + b->n, u, n * sizeof(unichar));
+  b->n += n;
+}
+
+static void AddUnit(Units* b, unichar c) { Add(b, &c, 1); }
+
+/* The units of a string (nil gives none). */
+static Units Of(NSString* s) {
+  Units b = {NULL, 0, 0, NO};
+  NSUInteger n = [s length];
+  Reserve(&b, n ? n : 1);
+  if (!b.failed && n) {
+    [s getCharacters:b.u range:NSMakeRange(0, n)];
+    b.n = n;
+  }
+  return b;
+}
+
+/* The string of b, which is freed. */
+static NSString* Made(Units* b) {
+  NSString* s = b->failed ? nil : lumetra_string_with_units(b->u, b->n);
+  free(b->u);
+  memset(b, 0, sizeof *b);
+  return s;
+}
+
+static NSString* MadeOf(const unichar* u, NSUInteger n) { return lumetra_string_with_units(u, n); }
+
+/* ---- plain path operations on units */
+
+/* The length without trailing slashes; a path of slashes keeps one. */
+static NSUInteger TrimEnd(const unichar* p, NSUInteger n) {
+  while (n > 1 && p[n - 1] == kSlash) n--;
+  return n;
+}
+
+static BOOL IsRoot(const unichar* p, NSUInteger n) { return n == 1 && p[0] == kSlash; }
+
+/* Where the last component of p[0, n) starts (n already trimmed). */
+static NSUInteger LastStart(const unichar* p, NSUInteger n) {
+  NSUInteger i = n;
+  while (i > 0 && p[i - 1] != kSlash) i--;
+  return i;
+}
+
+/* Runs of slashes made one, trailing ones dropped: onto out. */
+static void AddCollapsed(Units* out, const unichar* p, NSUInteger n) {
+  for (NSUInteger i = 0; i < n; i++) {
+    if (p[i] == kSlash && out->n > 0 && out->u[out->n - 1] == kSlash) continue;
+    AddUnit(out, p[i]);
+  }
+  if (!out->failed) out->n = TrimEnd(out->u, out->n);
+}
+
+static BOOL SameUnits(const unichar* a, NSUInteger an, const char* text) {
+  NSUInteger n = strlen(text);
+  if (an != n) return NO;
+  for (NSUInteger i = 0; i < n; i++) {
+    if (a[i] != (unichar)(unsigned char)text[i]) return NO;
+  }
+  return YES;
+}
+
+/* The home folder a leading "~name" stands for (nil for none). */
+static NSString* HomeOf(const unichar* name, NSUInteger n) {
+  if (n == 0) return NSHomeDirectory();
+  return NSHomeDirectoryForUser(MadeOf(name, n));
+}
+
+/* "~" or "~name" at the start replaced by that home folder; p unchanged
+   when it starts otherwise, or the user is unknown. */
+static Units ExpandTilde(const unichar* p, NSUInteger n) {
+  Units out = {NULL, 0, 0, NO};
+  NSString* home = nil;
+  NSUInteger end = 0;
+  if (n > 0 && p[0] == kTilde) {
+    while (end < n && p[end] != kSlash) end++;
+    home = HomeOf(p + 1, end - 1);
+  }
+  if (home == nil || [home length] == 0) {
+    Add(&out, p, n);
+    return out;
+  }
+  Units h = Of(home);
+  Units joined = {NULL, 0, 0, NO};
+  Add(&joined, h.u, h.n);
+  AddUnit(&joined, kSlash);
+  Add(&joined, p + end, n - end);
+  joined.failed = joined.failed || h.failed;
+  if (!joined.failed) AddCollapsed(&out, joined.u, joined.n);
+  out.failed = out.failed || joined.failed;
+  free(h.u);
+  free(joined.u);
+  return out;
+}
+
+/* Tilde expanded, empty and "." components dropped, ".." taking out the
+   component before it in an absolute path (never above "/"); a relative
+   path keeps its ".." and a leading ".". */
+static Units Standardize(const unichar* p, NSUInteger n) {
+  Units path = ExpandTilde(p, n);
+  Units out = {NULL, 0, 0, NO};
+  out.failed = path.failed;
+  BOOL absolute = path.n > 0 && path.u[0] == kSlash;
+  if (absolute) AddUnit(&out, kSlash);
+  NSUInteger first = out.n; /* where the components begin */
+  NSUInteger i = 0, kept = 0;
+  while (!path.failed && i < path.n) {
+    while (i < path.n && path.u[i] == kSlash) i++;
+    NSUInteger start = i;
+    while (i < path.n && path.u[i] != kSlash) i++;
+    const unichar* c = path.u + start;
+    NSUInteger len = i - start;
+    if (len == 0) break;
+    if (SameUnits(c, len, ".") && (absolute || kept > 0)) continue;
+    if (SameUnits(c, len, "..") && absolute) {
+      /* Back to the slash before the last component kept. */
+      if (kept > 0) {
+        while (out.n > first && out.u[out.n - 1] != kSlash) out.n--;
+        if (out.n > first) out.n--;
+        kept--;
+      }
+      continue;
+    }
+    if (out.n > first) AddUnit(&out, kSlash);
+    Add(&out, c, len);
+    kept++;
+  }
+  free(path.u);
+  return out;
+}
+
+/* The file-system form of a path of units, malloc'd; NULL when it holds a
+   NUL or has none. */
+static char* SystemForm(NSString* path) {
+  if ([path rangeOfString:@"\0"].location != NSNotFound) return NULL;
+  const char* p = [path UTF8String];
+  return p ? strdup(p) : NULL;
+}
+
+/* ---- NSString */
+
+static NSString* S_lastPathComponent(NSString* self, SEL _cmd) {
+  (void)_cmd;
+  Units b = Of(self);
+  NSUInteger n = TrimEnd(b.u, b.n);
+  NSUInteger start = IsRoot(b.u, n) ? 0 : LastStart(b.u, n);
+  NSString* s = b.failed ? nil : MadeOf(b.u + start, n - start);
+  free(b.u);
+  return s;
+}
+
+static NSString* S_stringByDeletingLastPathComponent(NSString* self, SEL _cmd) {
+  (void)_cmd;
+  Units b = Of(self);
+  NSUInteger n = TrimEnd(b.u, b.n), keep = 0;
+  if (IsRoot(b.u, n)) {
+    keep = 1;
+  } else {
+    NSUInteger start = LastStart(b.u, n);
+    if (start == 1) {
+      keep = 1; /* "/name" */
+    } else if (start > 1) {
+      keep = TrimEnd(b.u, start - 1);
+    }
+  }
+  NSString* s = b.failed ? nil : MadeOf(b.u, keep);
+  free(b.u);
+  return s;
+}
+
+static NSArray* S_pathComponents(NSString* self, SEL _cmd) {
+  (void)_cmd;
+  Units b = Of(self);
+  if (b.failed) return nil;
+  NSMutableArray* parts = [NSMutableArray array];
+  if (b.n > 0 && b.u[0] == kSlash) [parts addObject:@"/"];
+  NSUInteger i = 0, named = 0;
+  while (i < b.n) {
+    while (i < b.n && b.u[i] == kSlash) i++;
+    NSUInteger start = i;
+    while (i < b.n && b.u[i] != kSlash) i++;
+    if (i > start) {
+      [parts addObject:MadeOf(b.u + start, i - start)];
+      named++;
+    }
+  }
+  if (named > 0 && b.u[b.n - 1] == kSlash) [parts addObject:@"/"];
+  free(b.u);
+  return [NSArray arrayWithArray:parts];
+}
+
+static NSString* Joined(NSString* path, NSString* component) {
+  Units a = Of(path), c = Of(component);
+  Units joined = {NULL, 0, 0, NO};
+  Add(&joined, a.u, a.n);
+  if (a.n > 0) AddUnit(&joined, kSlash);
+  Add(&joined, c.u, c.n);
+  Units out = {NULL, 0, 0, NO};
+  out.failed = a.failed || c.failed || joined.failed;
+  if (!out.failed) AddCollapsed(&out, joined.u, joined.n);
+  free(a.u);
+  free(c.u);
+  free(joined.u);
+  return Made(&out);
+}
+
+static NSString* S_stringByAppendingPathComponent(NSString* self, SEL _cmd, NSString* component) {
+  (void)_cmd;
+  return Joined(self, component); /* nil as GNUstep takes it: no component */
+}
+
+static NSArray* S_stringsByAppendingPaths(NSString* self, SEL _cmd, NSArray* paths) {
+  (void)_cmd;
+  NSMutableArray* out = [NSMutableArray arrayWithCapacity:[paths count]];
+  NSEnumerator* e = [paths objectEnumerator];
+  id path;
+  while ((path = [e nextObject]) != nil) [out addObject:Joined(self, path)];
+  return [NSArray arrayWithArray:out];
+}
+
+static NSString* S_pathWithComponents(id self, SEL _cmd, NSArray* components) {
+  (void)self;
+  (void)_cmd;
+  Units joined = {NULL, 0, 0, NO};
+  NSEnumerator* e = [components objectEnumerator];
+  id component;
+  while ((component = [e nextObject]) != nil) {
+    Units c = Of([component description]);
+    if (joined.n > 0 && joined.u[joined.n - 1] != kSlash) AddUnit(&joined, kSlash);
+    Add(&joined, c.u, c.n);
+    joined.failed = joined.failed || c.failed;
+    free(c.u);
+  }
+  Units out = {NULL, 0, 0, joined.failed};
+  if (!joined.failed) AddCollapsed(&out, joined.u, joined.n);
+  free(joined.u);
+  return Made(&out);
+}
+
+/* Where the extension's dot is in p[0, n) (n trimmed), or NSNotFound: the
+   last dot of the last component, not its first character. */
+static NSUInteger ExtensionDot(const unichar* p, NSUInteger n) {
+  if (IsRoot(p, n)) return NSNotFound;
+  NSUInteger start = LastStart(p, n);
+  for (NSUInteger i = n; i > start + 1; i--) {
+    if (p[i - 1] == kDot) return i - 1;
+  }
+  return NSNotFound;
+}
+
+static NSString* S_pathExtension(NSString* self, SEL _cmd) {
+  (void)_cmd;
+  Units b = Of(self);
+  NSUInteger n = TrimEnd(b.u, b.n);
+  NSUInteger dot = ExtensionDot(b.u, n);
+  NSString* s = b.failed ? nil : dot == NSNotFound ? @"" : MadeOf(b.u + dot + 1, n - dot - 1);
+  free(b.u);
+  return s;
+}
+
+static NSString* S_stringByDeletingPathExtension(NSString* self, SEL _cmd) {
+  (void)_cmd;
+  Units b = Of(self);
+  NSUInteger n = TrimEnd(b.u, b.n);
+  NSUInteger dot = ExtensionDot(b.u, n);
+  NSString* s = b.failed ? nil : MadeOf(b.u, dot == NSNotFound ? n : dot);
+  free(b.u);
+  return s;
+}
+
+static NSString* S_stringByAppendingPathExtension(NSString* self, SEL _cmd, NSString* extension) {
+  (void)_cmd;
+  Units b = Of(self);
+  NSUInteger n = TrimEnd(b.u, b.n);
+  if (b.failed || n == 0 || IsRoot(b.u, n)) {
+    /* Neither the empty path nor "/" has a name to extend. */
+    free(b.u);
+    return self;
+  }
+  Units e = Of(extension);
+  b.n = n;
+  AddUnit(&b, kDot);
+  Add(&b, e.u, e.n);
+  b.failed = b.failed || e.failed;
+  free(e.u);
+  return Made(&b);
+}
+
+static NSString* S_stringByStandardizingPath(NSString* self, SEL _cmd) {
+  (void)_cmd;
+  Units b = Of(self);
+  Units out = Standardize(b.u, b.n);
+  out.failed = out.failed || b.failed;
+  free(b.u);
+  return Made(&out);
+}
+
+static NSString* S_stringByExpandingTildeInPath(NSString* self, SEL _cmd) {
+  (void)_cmd;
+  Units b = Of(self);
+  Units out = ExpandTilde(b.u, b.n);
+  out.failed = out.failed || b.failed;
+  free(b.u);
+  return Made(&out);
+}
+
+static NSString* S_stringByAbbreviatingWithTildeInPath(NSString* self, SEL _cmd) {
+  (void)_cmd;
+  Units b = Of(self);
+  Units path = Standardize(b.u, b.n);
+  free(b.u);
+  Units h = Of(NSHomeDirectory());
+  Units home = Standardize(h.u, h.n);
+  free(h.u);
+  Units out = {NULL, 0, 0, path.failed || home.failed};
+  if (!out.failed) {
+    BOOL inside = home.n > 1 && home.u[0] == kSlash && path.n >= home.n &&
+                  memcmp(path.u, home.u, home.n * sizeof(unichar)) == 0 &&
+                  (path.n == home.n || path.u[home.n] == kSlash);
+    if (inside) {
+      AddUnit(&out, kTilde);
+      Add(&out, path.u + home.n, path.n - home.n);
+    } else {
+      Add(&out, path.u, path.n);
+    }
+  }
+  free(path.u);
+  free(home.u);
+  return Made(&out);
+}
+
+static BOOL S_isAbsolutePath(NSString* self, SEL _cmd) {
+  (void)_cmd;
+  if ([self length] == 0) return NO;
+  unichar c = [self characterAtIndex:0];
+  return c == kSlash || c == kTilde;
+}
+
+/* Symbolic links resolved when the whole path exists; otherwise the path
+   with its tilde expanded, as it is. */
+static NSString* S_stringByResolvingSymlinksInPath(NSString* self, SEL _cmd) {
+  (void)_cmd;
+  Units b = Of(self);
+  Units e = ExpandTilde(b.u, b.n);
+  e.failed = e.failed || b.failed;
+  free(b.u);
+  NSString* expanded = Made(&e);
+  if (expanded == nil || [expanded length] == 0 || [expanded characterAtIndex:0] != kSlash) return expanded;
+  char* form = SystemForm(expanded);
+  char* real = form ? realpath(form, NULL) : NULL;
+  NSString* resolved = real ? [[[NSString alloc] initWithBytes:real length:strlen(real)
+                                                      encoding:NSUTF8StringEncoding] autorelease]
+                            : nil;
+  free(form);
+  free(real);
+  return resolved != nil ? resolved : expanded;
+}
+
+NSString* lumetra_path_inside(NSString* path, NSString* folder) {
+  Units p = Of(path), f = Of(folder);
+  NSString* s = nil;
+  NSUInteger n = TrimEnd(f.u, f.n);
+  BOOL root = IsRoot(f.u, n);
+  NSUInteger skip = root ? 1 : n + 1; /* "folder/" */
+  if (!p.failed && !f.failed && n > 0 && p.n > skip && memcmp(p.u, f.u, n * sizeof(unichar)) == 0 &&
+      (root || p.u[n] == kSlash)) {
+    s = MadeOf(p.u + skip, p.n - skip);
+  }
+  free(p.u);
+  free(f.u);
+  return s;
+}
+
+/* ---- installing */
+
+static void Replace(Class cls, const char* name, IMP imp) {
+  ReplaceMethod(cls, sel_registerName(name), imp, NULL);
+}
+
+static void InstallPathAdditions(void) {
+  Class string = [NSString class];
+  Replace(string, "lastPathComponent", (IMP)S_lastPathComponent);
+  Replace(string, "stringByDeletingLastPathComponent", (IMP)S_stringByDeletingLastPathComponent);
+  Replace(string, "pathComponents", (IMP)S_pathComponents);
+  Replace(string, "stringByAppendingPathComponent:", (IMP)S_stringByAppendingPathComponent);
+  Replace(string, "stringsByAppendingPaths:", (IMP)S_stringsByAppendingPaths);
+  Replace(object_getClass((id)string), "pathWithComponents:", (IMP)S_pathWithComponents);
+  Replace(string, "pathExtension", (IMP)S_pathExtension);
+  Replace(string, "stringByDeletingPathExtension", (IMP)S_stringByDeletingPathExtension);
+  Replace(string, "stringByAppendingPathExtension:", (IMP)S_stringByAppendingPathExtension);
+  Replace(string, "stringByStandardizingPath", (IMP)S_stringByStandardizingPath);
+  Replace(string, "stringByExpandingTildeInPath", (IMP)S_stringByExpandingTildeInPath);
+  Replace(string, "stringByAbbreviatingWithTildeInPath", (IMP)S_stringByAbbreviatingWithTildeInPath);
+  Replace(string, "isAbsolutePath", (IMP)S_isAbsolutePath);
+  Replace(string, "stringByResolvingSymlinksInPath", (IMP)S_stringByResolvingSymlinksInPath);
+}
+
+void lumetra_install_path_additions(void) {
+  static pthread_once_t once = PTHREAD_ONCE_INIT;
+  pthread_once(&once, InstallPathAdditions);
+}
