@@ -1,5 +1,5 @@
 /* The path methods of NSString, done over UTF-16 units (GNUstep's NSURL
-   path methods and its bundles split paths with them): "/" is the one separator,
+   path methods split paths with them): "/" is the one separator,
    "~" at the start names a home folder, "." and ".." keep their meaning,
    and every other character belongs to a name. Results are made with
    lumetra_string_with_units, so a name that begins with U+FEFF keeps it. */
@@ -30,7 +30,26 @@ NSString* lumetra_string_with_units(const unichar* units, NSUInteger length) {
   NSStringEncoding encoding = NSUTF16BigEndianStringEncoding;
 #endif
   if (length > NSUIntegerMax / sizeof(unichar)) return nil;
-  return [[[NSString alloc] initWithBytes:units length:length * sizeof(unichar) encoding:encoding] autorelease];
+  NSString* s = [[NSString alloc] initWithBytes:units length:length * sizeof(unichar) encoding:encoding];
+  if (s != nil) return [s autorelease];
+  /* GNUstep makes no string of a lone surrogate (a receiver cut inside a
+     pair): it becomes U+FFFD, as it does when text crosses to UTF-8. */
+  unichar* mended = malloc(length * sizeof(unichar));
+  if (mended == NULL) return nil;
+  for (NSUInteger i = 0; i < length; i++) {
+    unichar c = units[i];
+    BOOL high = c >= 0xd800 && c <= 0xdbff, low = c >= 0xdc00 && c <= 0xdfff;
+    if (high && i + 1 < length && units[i + 1] >= 0xdc00 && units[i + 1] <= 0xdfff) {
+      mended[i] = c;
+      mended[i + 1] = units[i + 1];
+      i++;
+      continue;
+    }
+    mended[i] = high || low ? 0xfffd : c;
+  }
+  s = [[NSString alloc] initWithBytes:mended length:length * sizeof(unichar) encoding:encoding];
+  free(mended);
+  return [s autorelease];
 }
 
 /* A growing run of units; `failed` once an allocation has failed. */
@@ -242,8 +261,9 @@ static NSArray* S_pathComponents(NSString* self, SEL _cmd) {
     while (i < b.n && b.u[i] == kSlash) i++;
     NSUInteger start = i;
     while (i < b.n && b.u[i] != kSlash) i++;
-    if (i > start) {
-      [parts addObject:MadeOf(b.u + start, i - start)];
+    NSString* part = i > start ? MadeOf(b.u + start, i - start) : nil;
+    if (part != nil) {
+      [parts addObject:part];
       named++;
     }
   }
@@ -338,7 +358,7 @@ static NSString* S_stringByAppendingPathExtension(NSString* self, SEL _cmd, NSSt
   if (b.failed || n == 0 || IsRoot(b.u, n)) {
     /* Neither the empty path nor "/" has a name to extend. */
     free(b.u);
-    return self;
+    return [[self copy] autorelease];
   }
   Units e = Of(extension);
   b.n = n;

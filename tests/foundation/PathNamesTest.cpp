@@ -133,6 +133,9 @@ TEST(PathNames, OnlySlashSeparates) {
   EXPECT_EQ(FileURL("/tmp/a.d\\b")->PathExtension().ToUTF8(), "d\\b");
   EXPECT_EQ(FileURL("/tmp/a\\.txt")->DeleteExtension()->Path().ToUTF8(), "/tmp/a\\");
   EXPECT_EQ(New<NSURL>(String("http://h/a%5Cb/c"))->PathComponents()->Count(), 3);
+  // A text cut inside a pair: the lone half comes back as U+FFFD, not as nil.
+  id cut = objc::Send<id>(Str("/tmp/\xF0\x9F\x98\x80")->Operator_Convert(), "substringToIndex:", objc::NSUInteger{6});
+  EXPECT_EQ(TextOfObject(objc::Send<id>(cut, "lastPathComponent")), "\xEF\xBF\xBD");
 }
 
 // Each name is marked and found again: by its absolute path, and relative
