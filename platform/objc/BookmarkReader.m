@@ -3,7 +3,10 @@
    32-byte trailer (offset width, reference width, object count, top object,
    table offset; numbers big-endian). Nothing is read before it is known to
    lie inside the data, and the nesting is bounded, so hostile data is
-   refused, not followed. */
+   refused, not followed. Nor can it make the reader copy its bytes over and
+   over: indices with one offset share what is read there, and the bytes of
+   all distinct objects read may not add up to more than the objects' area,
+   which a writer's objects, laid end to end, never do. */
 #import <Foundation/Foundation.h>
 #include "platform/objc/BookmarkReader.h"
 #include "platform/objc/Paths.h"
@@ -28,14 +31,54 @@ typedef struct {
   unsigned offsetSize;
   unsigned refSize;
   uint64_t count;
-  id* made;        /* each object once read (+1), so shared ones are read once */
-  uint8_t* height; /* its dictionary levels (0 for a scalar) */
+  uint32_t* slot;  /* per index: the first index with its offset */
+  id* made;        /* per slot: the object once read (+1) */
+  uint8_t* height; /* per slot: its dictionary levels (0 for a scalar) */
+  uint64_t budget; /* bytes of the objects' area not yet taken by an object */
 } Reader;
 
 static uint64_t BigEndian(const uint8_t* p, unsigned size) {
   uint64_t value = 0;
   for (unsigned i = 0; i < size; i++) value = (value << 8) | p[i];
   return value;
+}
+
+/* Takes the bytes [start, end) of one object from the budget; NO when they
+   are more than is left, so the objects overlap. */
+static BOOL Take(Reader* r, uint64_t start, uint64_t end) {
+  if (end - start > r->budget) return NO;
+  r->budget -= end - start;
+  return YES;
+}
+
+typedef struct {
+  uint64_t offset;
+  uint32_t index;
+} Entry;
+
+static int CompareEntries(const void* a, const void* b) {
+  const Entry* x = a;
+  const Entry* y = b;
+  if (x->offset != y->offset) return x->offset < y->offset ? -1 : 1;
+  return x->index < y->index ? -1 : x->index > y->index;
+}
+
+/* Gives each index the first index with the same offset: one object, read
+   once however many indices name it. */
+static BOOL AssignSlots(Reader* r) {
+  Entry* entries = malloc(r->count * sizeof(Entry));
+  if (entries == NULL) return NO;
+  for (uint64_t i = 0; i < r->count; i++) {
+    entries[i].offset = BigEndian(r->offsets + i * r->offsetSize, r->offsetSize);
+    entries[i].index = (uint32_t)i;
+  }
+  qsort(entries, r->count, sizeof(Entry), CompareEntries);
+  for (uint64_t i = 0; i < r->count; i++) {
+    BOOL first = i == 0 || entries[i].offset != entries[i - 1].offset;
+    r->slot[entries[i].index] = first ? entries[i].index : r->slot[entries[i - 1].index];
+  }
+  free(entries);
+  return YES;
 }
 
 /* The length of the object whose marker is at *pos: the marker's low half,
@@ -59,9 +102,11 @@ static BOOL ReadLength(const Reader* r, uint64_t* pos, uint64_t* length) {
 
 static BOOL ReadObject(Reader* r, uint64_t index, unsigned depth, id* out, uint8_t* height);
 
-static id ReadDictionary(Reader* r, uint64_t pos, uint64_t count, unsigned depth, uint8_t* height) {
+/* The dictionary whose marker is at start and references at pos. */
+static id ReadDictionary(Reader* r, uint64_t start, uint64_t pos, uint64_t count, unsigned depth, uint8_t* height) {
   if (depth > kMaxDepth || count > kMaxEntries) return nil;
   if (count > (r->objectsEnd - pos) / (2 * (uint64_t)r->refSize)) return nil;
+  if (!Take(r, start, pos + 2 * count * r->refSize)) return nil;
   id* keys = calloc(count ? count : 1, sizeof(id));
   id* values = calloc(count ? count : 1, sizeof(id));
   id result = nil;
@@ -110,14 +155,16 @@ static id ReadUTF16(const uint8_t* p, uint64_t units) {
    anything about it does not fit. */
 static BOOL ReadObject(Reader* r, uint64_t index, unsigned depth, id* out, uint8_t* height) {
   if (index >= r->count) return NO;
-  if (r->made[index] != nil) {
-    if (r->height[index] != 0 && depth + r->height[index] - 1 > kMaxDepth) return NO;
-    *out = r->made[index];
-    *height = r->height[index];
+  uint32_t slot = r->slot[index];
+  if (r->made[slot] != nil) {
+    if (r->height[slot] != 0 && depth + r->height[slot] - 1 > kMaxDepth) return NO;
+    *out = r->made[slot];
+    *height = r->height[slot];
     return YES;
   }
   uint64_t pos = BigEndian(r->offsets + index * r->offsetSize, r->offsetSize);
   if (pos < kHeaderSize || pos >= r->objectsEnd) return NO;
+  uint64_t start = pos;
   uint8_t marker = r->bytes[pos];
   uint64_t left = r->objectsEnd - pos - 1; /* bytes after the marker */
   uint8_t levels = 0;
@@ -125,17 +172,19 @@ static BOOL ReadObject(Reader* r, uint64_t index, unsigned depth, id* out, uint8
   uint64_t length = 0;
   switch (marker >> 4) {
     case 0x0:
-      if (marker == 0x08 || marker == 0x09) object = [[NSNumber alloc] initWithBool:marker == 0x09];
+      if ((marker == 0x08 || marker == 0x09) && Take(r, start, pos + 1)) {
+        object = [[NSNumber alloc] initWithBool:marker == 0x09];
+      }
       break;
     case 0x1: {
       unsigned size = 1u << (marker & 0x0f);
-      if ((marker & 0x0f) > 3 || left < size) break;
+      if ((marker & 0x0f) > 3 || left < size || !Take(r, start, pos + 1 + size)) break;
       /* Eight bytes are signed; fewer are not, and fit a long long. */
       object = [[NSNumber alloc] initWithLongLong:(long long)BigEndian(r->bytes + pos + 1, size)];
       break;
     }
     case 0x3: {
-      if (marker != 0x33 || left < 8) break;
+      if (marker != 0x33 || left < 8 || !Take(r, start, pos + 9)) break;
       uint64_t bits = BigEndian(r->bytes + pos + 1, 8);
       double seconds;
       memcpy(&seconds, &bits, sizeof seconds);
@@ -143,11 +192,11 @@ static BOOL ReadObject(Reader* r, uint64_t index, unsigned depth, id* out, uint8
       break;
     }
     case 0x4:
-      if (!ReadLength(r, &pos, &length) || length > r->objectsEnd - pos) break;
+      if (!ReadLength(r, &pos, &length) || length > r->objectsEnd - pos || !Take(r, start, pos + length)) break;
       object = [[NSData alloc] initWithBytes:r->bytes + pos length:(NSUInteger)length];
       break;
     case 0x5: {
-      if (!ReadLength(r, &pos, &length) || length > r->objectsEnd - pos) break;
+      if (!ReadLength(r, &pos, &length) || length > r->objectsEnd - pos || !Take(r, start, pos + length)) break;
       BOOL ascii = YES;
       for (uint64_t i = 0; i < length && ascii; i++) ascii = r->bytes[pos + i] < 0x80;
       if (ascii) {
@@ -156,19 +205,21 @@ static BOOL ReadObject(Reader* r, uint64_t index, unsigned depth, id* out, uint8
       break;
     }
     case 0x6:
-      if (!ReadLength(r, &pos, &length) || length > (r->objectsEnd - pos) / 2) break;
+      if (!ReadLength(r, &pos, &length) || length > (r->objectsEnd - pos) / 2 || !Take(r, start, pos + 2 * length)) {
+        break;
+      }
       object = ReadUTF16(r->bytes + pos, length);
       break;
     case 0xd:
       if (!ReadLength(r, &pos, &length)) break;
-      object = ReadDictionary(r, pos, length, depth, &levels);
+      object = ReadDictionary(r, start, pos, length, depth, &levels);
       break;
     default:
       break; /* arrays, sets, reals and the rest: never written in a bookmark */
   }
   if (object == nil) return NO;
-  r->made[index] = object;
-  r->height[index] = levels;
+  r->made[slot] = object;
+  r->height[slot] = levels;
   *out = object;
   *height = levels;
   return YES;
@@ -193,11 +244,14 @@ NSDictionary* lumetra_read_bookmark(NSData* data) {
   if (r.count > (size - kTrailerSize - table) / r.offsetSize) return nil;
   r.objectsEnd = table;
   r.offsets = bytes + table;
+  r.budget = table - kHeaderSize;
+  r.slot = calloc(r.count, sizeof(uint32_t));
   r.made = calloc(r.count, sizeof(id));
   r.height = calloc(r.count, 1);
   id result = nil;
   uint8_t height = 0;
-  if (r.made != NULL && r.height != NULL && ReadObject(&r, top, 1, &result, &height) &&
+  if (r.slot != NULL && r.made != NULL && r.height != NULL && AssignSlots(&r) &&
+      ReadObject(&r, top, 1, &result, &height) &&
       [result isKindOfClass:[NSDictionary class]]) {
     [[result retain] autorelease];
   } else {
@@ -206,6 +260,7 @@ NSDictionary* lumetra_read_bookmark(NSData* data) {
   if (r.made != NULL) {
     for (uint64_t i = 0; i < r.count; i++) [r.made[i] release];
   }
+  free(r.slot);
   free(r.made);
   free(r.height);
   return result;

@@ -2,6 +2,8 @@
 // check, so each input is read in a child process (this program again).
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <QCoreApplication>
 #include <QProcessEnvironment>
 #include <cstdint>
@@ -111,6 +113,16 @@ std::vector<std::string> BookmarkObjects(const std::string& pathObject,
   return objects;
 }
 
+// One more index, the last, at the offset of object `of`; for a plist with
+// one-byte offsets.
+std::string WithSecondIndex(std::string plist, uint64_t of) {
+  std::size_t trailer = plist.size() - 32;
+  uint64_t count = static_cast<uint8_t>(plist[trailer + 15]);
+  plist.insert(trailer, 1, plist[trailer - count + of]);
+  plist[trailer + 1 + 15] = static_cast<char>(count + 1);
+  return plist;
+}
+
 // ---- the hostile inputs
 
 struct Case {
@@ -191,8 +203,77 @@ const std::vector<Case>& HostileCases() {
       {"PathWithALoneSurrogate", [] { return Plist(BookmarkObjects(Marker(0x6, 2) + std::string("\x00/\xd8\x00", 4))); }},
       {"KeyThatIsNoString", [] { return Plist(BookmarkObjects(Ascii("/"), {{Int(5), Int(5)}})); }},
       {"KeyTwice", [] { return Plist(BookmarkObjects(Ascii("/"), {{Ascii("Path"), Ascii("/tmp")}})); }},
+      {"DictionaryTooDeepUnderASecondIndex",
+       [] {
+         // Stored = {v = 1} under one index, and under another, at the same
+         // offset, one level further down: ResourceValues = {w = Stored}.
+         std::vector<std::string> objects = BookmarkObjects(Ascii("/"), {{Ascii("Stored"), ""}, {Ascii("ResourceValues"), ""}});
+         objects.push_back(Ascii("v"));
+         objects.push_back(Ascii("w"));
+         objects[9] = Dict({{12, 2}});
+         objects[11] = Dict({{13, 14}});
+         return WithSecondIndex(Plist(objects), 9);
+       }},
   };
   return cases;
+}
+
+// ---- objects sharing bytes
+
+// Exactly `size` bytes of unit after unit.
+std::string Repeated(const std::string& unit, uint64_t size) {
+  std::string out;
+  while (out.size() < size) out += unit;
+  out.resize(size);
+  return out;
+}
+
+// 1 MiB: {k = o0; k = o1; ... k = o999}, each value its own index, all at
+// one offset (step 0) or `step` bytes apart in what objects(room) makes to
+// fill the rest. The key twice refuses it, once every value is read: a
+// reader that copies each index's bytes makes a gigabyte first.
+std::string ThousandValues(uint64_t step, const std::function<std::string(uint64_t)>& objects) {
+  std::vector<std::pair<uint64_t, uint64_t>> entries;
+  for (uint64_t i = 0; i < 1000; ++i) entries.push_back({1, 2 + i});
+  std::string body = "bplist00" + Dict(entries, 2) + Ascii("k");
+  uint64_t first = body.size();
+  body += objects(1024 * 1024 - first - 1002 * 4 - 32);
+  uint64_t table = body.size();
+  body += BigEndian(8, 4) + BigEndian(first - 2, 4);
+  for (uint64_t i = 0; i < 1000; ++i) body += BigEndian(first + step * i, 4);
+  return WithTrailer(body, {4, 2, 1002, 0, table});
+}
+
+const std::vector<Case>& SharedBytesCases() {
+  static const std::vector<Case> cases = {
+      {"ThousandIndicesOfOneData",
+       [] { return ThousandValues(0, [](uint64_t room) { return Marker(0x4, room - 6) + std::string(room - 6, 'd'); }); }},
+      {"ThousandIndicesOfOneUtf16String",
+       [] { return ThousandValues(0, [](uint64_t room) { return Marker(0x6, (room - 6) / 2) + Repeated("\x6f\x12", room - 6); }); }},
+      {"ThousandIndicesOfOneAsciiString",
+       [] { return ThousandValues(0, [](uint64_t room) { return Marker(0x5, room - 6) + std::string(room - 6, 'a'); }); }},
+      // Each four bytes a marker whose four-byte length, read from the next
+      // four, is about 1 MB: 0x000f4f12 bytes, or 0x00076f12 UTF-16 units.
+      {"ThousandDataObjectsFourBytesApart",
+       [] { return ThousandValues(4, [](uint64_t room) { return Repeated(std::string("\x4f\x12\x00\x0f", 4), room); }); }},
+      {"ThousandUtf16StringsFourBytesApart",
+       [] { return ThousandValues(4, [](uint64_t room) { return Repeated(std::string("\x6f\x12\x00\x07", 4), room); }); }},
+  };
+  return cases;
+}
+
+const Case* FindCase(const std::vector<Case>& cases, const char* name) {
+  for (const Case& c : cases) {
+    if (name && std::string(c.name) == name) return &c;
+  }
+  return nullptr;
+}
+
+// The most memory this process has held at once, in KiB.
+long PeakKiB() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
 }
 
 // Every member that reads bookmark data refuses it: Nil and error 259.
@@ -247,6 +328,18 @@ TEST(NSURLBookmarkDataChild, DISABLED_RefuseOneCase) {
   FAIL() << "no case " << name;
 }
 
+// Run only as a child: reads the case of SharedBytesCases() named in
+// LUMETRA_BOOKMARK_CASE with every member, within a few times its size.
+TEST(NSURLBookmarkDataChild, DISABLED_RefuseOneSharedBytesCase) {
+  const Case* c = FindCase(SharedBytesCases(), std::getenv("LUMETRA_BOOKMARK_CASE"));
+  ASSERT_TRUE(c);
+  std::string bytes = c->bytes();
+  ASSERT_EQ(bytes.size(), 1024u * 1024u);
+  long before = PeakKiB();
+  ExpectRefused(bytes, TestFolder());
+  EXPECT_LT(PeakKiB() - before, 16 * 1024) << "KiB more at the peak than before the reads";
+}
+
 TEST(NSURLBookmarkData, HostileDataIsRefusedWithoutACrash) {
   // The hand-made bookmarks differ from valid ones only where a case means
   // them to: well put together, the same objects are read.
@@ -259,6 +352,12 @@ TEST(NSURLBookmarkData, HostileDataIsRefusedWithoutACrash) {
       {"utf-16 with a pair", Plist(BookmarkObjects(Marker(0x6, 3) + std::string("\x00/\xd8\x3d\xde\x00", 6)))},
       {"long path", Plist(BookmarkObjects(Ascii("/" + std::string(300, 'n'))))},
       {"two-byte references", Plist(BookmarkObjects(Ascii("/"), {}, 2), 2)},
+      {"two indices of one object",
+       [] {
+         std::vector<std::string> objects = BookmarkObjects(Ascii("/"));
+         objects[0] = Dict({{1, 2}, {3, 4}, {5, 6}, {7, 8}});  // Inode: index 8, at Device's value
+         return WithSecondIndex(Plist(objects), 6);
+       }()},
   };
   for (const Valid& v : valid) {
     SCOPED_TRACE(v.name);
@@ -319,6 +418,13 @@ TEST(NSURLBookmarkDataChild, DISABLED_MutatedBookmarks) {
         EXPECT_TRUE(NSURL::BookmarkData(FileURL(file), error)) << round;
       }
     }
+  }
+}
+
+TEST(NSURLBookmarkData, ObjectsSharingBytesAreReadOnce) {
+  for (const Case& c : SharedBytesCases()) {
+    SCOPED_TRACE(c.name);
+    ExpectChildPassed(RunSelf("NSURLBookmarkDataChild.DISABLED_RefuseOneSharedBytesCase", c.name));
   }
 }
 
