@@ -20,6 +20,7 @@
 #include "platform/objc/Loader.h"
 #include "platform/objc/Messaging.h"
 #include "platform/objc/Runtime.h"
+#include "tests/support/BinaryPlist.h"
 
 extern "C" Class objc_lookUpClass(const char* name);
 
@@ -30,18 +31,8 @@ using namespace Foundation;
 constexpr uint64_t kLimit = 1 << 20;  // the most the reader takes
 constexpr uint64_t kFixed = 8 + 32;   // header and trailer
 
-std::string BigEndian(uint64_t value, int size) {
-  std::string out(size, '\0');
-  for (int i = size - 1; i >= 0; --i, value >>= 8) out[i] = static_cast<char>(value & 0xff);
-  return out;
-}
-
-std::string Marker(int kind, uint64_t length) {
-  if (length < 15) return std::string(1, static_cast<char>((kind << 4) | length));
-  int width = length < 0x100 ? 0 : length < 0x10000 ? 1 : 2;
-  return std::string(1, static_cast<char>((kind << 4) | 0x0f)) + static_cast<char>(0x10 | width) +
-         BigEndian(length, 1 << width);
-}
+using test_support::BigEndian;
+using test_support::Marker;
 
 std::string Ascii(const std::string& text) { return Marker(0x5, text.size()) + text; }
 

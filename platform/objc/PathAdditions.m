@@ -221,33 +221,47 @@ static char* SystemForm(NSString* path) {
 
 /* ---- NSString */
 
-static NSString* S_lastPathComponent(NSString* self, SEL _cmd) {
-  (void)_cmd;
+/* The receiver's units in the range that pick chooses from them. */
+static NSString* Picked(NSString* self, NSRange (*pick)(const unichar*, NSUInteger)) {
   Units b = Of(self);
-  NSUInteger n = TrimEnd(b.u, b.n);
-  NSUInteger start = IsRoot(b.u, n) ? 0 : LastStart(b.u, n);
-  NSString* s = b.failed ? nil : MadeOf(b.u + start, n - start);
+  NSRange r = b.failed ? NSMakeRange(0, 0) : pick(b.u, b.n);
+  NSString* s = b.failed ? nil : MadeOf(b.u + r.location, r.length);
   free(b.u);
   return s;
 }
 
+/* The receiver through an operation on its units. */
+static NSString* Through(NSString* self, Units (*operation)(const unichar*, NSUInteger)) {
+  Units b = Of(self);
+  Units out = operation(b.u, b.n);
+  out.failed = out.failed || b.failed;
+  free(b.u);
+  return Made(&out);
+}
+
+static NSRange LastComponent(const unichar* p, NSUInteger n) {
+  n = TrimEnd(p, n);
+  NSUInteger start = IsRoot(p, n) ? 0 : LastStart(p, n);
+  return NSMakeRange(start, n - start);
+}
+
+static NSRange AllButLastComponent(const unichar* p, NSUInteger n) {
+  n = TrimEnd(p, n);
+  if (IsRoot(p, n)) return NSMakeRange(0, 1);
+  NSUInteger start = LastStart(p, n);
+  if (start == 0) return NSMakeRange(0, 0);
+  if (start == 1) return NSMakeRange(0, 1); /* "/name" */
+  return NSMakeRange(0, TrimEnd(p, start - 1));
+}
+
+static NSString* S_lastPathComponent(NSString* self, SEL _cmd) {
+  (void)_cmd;
+  return Picked(self, LastComponent);
+}
+
 static NSString* S_stringByDeletingLastPathComponent(NSString* self, SEL _cmd) {
   (void)_cmd;
-  Units b = Of(self);
-  NSUInteger n = TrimEnd(b.u, b.n), keep = 0;
-  if (IsRoot(b.u, n)) {
-    keep = 1;
-  } else {
-    NSUInteger start = LastStart(b.u, n);
-    if (start == 1) {
-      keep = 1; /* "/name" */
-    } else if (start > 1) {
-      keep = TrimEnd(b.u, start - 1);
-    }
-  }
-  NSString* s = b.failed ? nil : MadeOf(b.u, keep);
-  free(b.u);
-  return s;
+  return Picked(self, AllButLastComponent);
 }
 
 static NSArray* S_pathComponents(NSString* self, SEL _cmd) {
@@ -331,24 +345,26 @@ static NSUInteger ExtensionDot(const unichar* p, NSUInteger n) {
   return NSNotFound;
 }
 
+static NSRange Extension(const unichar* p, NSUInteger n) {
+  n = TrimEnd(p, n);
+  NSUInteger dot = ExtensionDot(p, n);
+  return dot == NSNotFound ? NSMakeRange(0, 0) : NSMakeRange(dot + 1, n - dot - 1);
+}
+
+static NSRange AllButExtension(const unichar* p, NSUInteger n) {
+  n = TrimEnd(p, n);
+  NSUInteger dot = ExtensionDot(p, n);
+  return NSMakeRange(0, dot == NSNotFound ? n : dot);
+}
+
 static NSString* S_pathExtension(NSString* self, SEL _cmd) {
   (void)_cmd;
-  Units b = Of(self);
-  NSUInteger n = TrimEnd(b.u, b.n);
-  NSUInteger dot = ExtensionDot(b.u, n);
-  NSString* s = b.failed ? nil : dot == NSNotFound ? @"" : MadeOf(b.u + dot + 1, n - dot - 1);
-  free(b.u);
-  return s;
+  return Picked(self, Extension);
 }
 
 static NSString* S_stringByDeletingPathExtension(NSString* self, SEL _cmd) {
   (void)_cmd;
-  Units b = Of(self);
-  NSUInteger n = TrimEnd(b.u, b.n);
-  NSUInteger dot = ExtensionDot(b.u, n);
-  NSString* s = b.failed ? nil : MadeOf(b.u, dot == NSNotFound ? n : dot);
-  free(b.u);
-  return s;
+  return Picked(self, AllButExtension);
 }
 
 static NSString* S_stringByAppendingPathExtension(NSString* self, SEL _cmd, NSString* extension) {
@@ -371,20 +387,12 @@ static NSString* S_stringByAppendingPathExtension(NSString* self, SEL _cmd, NSSt
 
 static NSString* S_stringByStandardizingPath(NSString* self, SEL _cmd) {
   (void)_cmd;
-  Units b = Of(self);
-  Units out = Standardize(b.u, b.n);
-  out.failed = out.failed || b.failed;
-  free(b.u);
-  return Made(&out);
+  return Through(self, Standardize);
 }
 
 static NSString* S_stringByExpandingTildeInPath(NSString* self, SEL _cmd) {
   (void)_cmd;
-  Units b = Of(self);
-  Units out = ExpandTilde(b.u, b.n);
-  out.failed = out.failed || b.failed;
-  free(b.u);
-  return Made(&out);
+  return Through(self, ExpandTilde);
 }
 
 static NSString* S_stringByAbbreviatingWithTildeInPath(NSString* self, SEL _cmd) {
@@ -423,11 +431,7 @@ static BOOL S_isAbsolutePath(NSString* self, SEL _cmd) {
    with its tilde expanded, as it is. */
 static NSString* S_stringByResolvingSymlinksInPath(NSString* self, SEL _cmd) {
   (void)_cmd;
-  Units b = Of(self);
-  Units e = ExpandTilde(b.u, b.n);
-  e.failed = e.failed || b.failed;
-  free(b.u);
-  NSString* expanded = Made(&e);
+  NSString* expanded = Through(self, ExpandTilde);
   if (expanded == nil || [expanded length] == 0 || [expanded characterAtIndex:0] != kSlash) return expanded;
   char* form = SystemForm(expanded);
   char* real = form ? realpath(form, NULL) : NULL;

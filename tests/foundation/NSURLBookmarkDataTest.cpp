@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/BinaryPlist.h"
 #include "../support/ChildProcess.h"
 #include "ServicesSupport.h"
 #include "foundation/NSArray.h"
@@ -45,20 +46,8 @@ std::string FromHex(const std::string& hex) {
 
 // ---- binary property lists, put together by hand
 
-std::string BigEndian(uint64_t value, int size) {
-  std::string out(size, '\0');
-  for (int i = size - 1; i >= 0; --i, value >>= 8) out[i] = static_cast<char>(value & 0xff);
-  return out;
-}
-
-// A marker with its length: in the low half, or as the narrowest integer
-// after it.
-std::string Marker(int kind, uint64_t length) {
-  if (length < 15) return std::string(1, static_cast<char>((kind << 4) | length));
-  int width = length < 0x100 ? 0 : length < 0x10000 ? 1 : length < 0x100000000ULL ? 2 : 3;
-  return std::string(1, static_cast<char>((kind << 4) | 0x0f)) + static_cast<char>(0x10 | width) +
-         BigEndian(length, 1 << width);
-}
+using test_support::BigEndian;
+using test_support::Marker;
 
 std::string Ascii(const std::string& text) { return Marker(0x5, text.size()) + text; }
 std::string Int(uint64_t value) { return "\x13" + BigEndian(value, 8); }
