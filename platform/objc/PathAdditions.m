@@ -19,6 +19,13 @@
 
 static const unichar kSlash = '/', kDot = '.', kTilde = '~';
 
+/* NSMakeRange's overflow check calls into GNUstep base by name, which would
+   make the client need the library at exec; these ranges never overflow. */
+static NSRange Span(NSUInteger location, NSUInteger length) {
+  NSRange r = {location, length};
+  return r;
+}
+
 /* ---- strings of units */
 
 NSString* lumetra_string_with_units(const unichar* units, NSUInteger length) {
@@ -91,7 +98,7 @@ static Units Of(NSString* s) {
   NSUInteger n = [s length];
   Reserve(&b, n ? n : 1);
   if (!b.failed && n) {
-    [s getCharacters:b.u range:NSMakeRange(0, n)];
+    [s getCharacters:b.u range:Span(0, n)];
     b.n = n;
   }
   return b;
@@ -224,7 +231,7 @@ static char* SystemForm(NSString* path) {
 /* The receiver's units in the range that pick chooses from them. */
 static NSString* Picked(NSString* self, NSRange (*pick)(const unichar*, NSUInteger)) {
   Units b = Of(self);
-  NSRange r = b.failed ? NSMakeRange(0, 0) : pick(b.u, b.n);
+  NSRange r = b.failed ? Span(0, 0) : pick(b.u, b.n);
   NSString* s = b.failed ? nil : MadeOf(b.u + r.location, r.length);
   free(b.u);
   return s;
@@ -242,16 +249,16 @@ static NSString* Through(NSString* self, Units (*operation)(const unichar*, NSUI
 static NSRange LastComponent(const unichar* p, NSUInteger n) {
   n = TrimEnd(p, n);
   NSUInteger start = IsRoot(p, n) ? 0 : LastStart(p, n);
-  return NSMakeRange(start, n - start);
+  return Span(start, n - start);
 }
 
 static NSRange AllButLastComponent(const unichar* p, NSUInteger n) {
   n = TrimEnd(p, n);
-  if (IsRoot(p, n)) return NSMakeRange(0, 1);
+  if (IsRoot(p, n)) return Span(0, 1);
   NSUInteger start = LastStart(p, n);
-  if (start == 0) return NSMakeRange(0, 0);
-  if (start == 1) return NSMakeRange(0, 1); /* "/name" */
-  return NSMakeRange(0, TrimEnd(p, start - 1));
+  if (start == 0) return Span(0, 0);
+  if (start == 1) return Span(0, 1); /* "/name" */
+  return Span(0, TrimEnd(p, start - 1));
 }
 
 static NSString* S_lastPathComponent(NSString* self, SEL _cmd) {
@@ -348,13 +355,13 @@ static NSUInteger ExtensionDot(const unichar* p, NSUInteger n) {
 static NSRange Extension(const unichar* p, NSUInteger n) {
   n = TrimEnd(p, n);
   NSUInteger dot = ExtensionDot(p, n);
-  return dot == NSNotFound ? NSMakeRange(0, 0) : NSMakeRange(dot + 1, n - dot - 1);
+  return dot == NSNotFound ? Span(0, 0) : Span(dot + 1, n - dot - 1);
 }
 
 static NSRange AllButExtension(const unichar* p, NSUInteger n) {
   n = TrimEnd(p, n);
   NSUInteger dot = ExtensionDot(p, n);
-  return NSMakeRange(0, dot == NSNotFound ? n : dot);
+  return Span(0, dot == NSNotFound ? n : dot);
 }
 
 static NSString* S_pathExtension(NSString* self, SEL _cmd) {
