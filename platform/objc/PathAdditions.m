@@ -37,7 +37,11 @@ NSString* lumetra_string_with_units(const unichar* units, NSUInteger length) {
   NSStringEncoding encoding = NSUTF16BigEndianStringEncoding;
 #endif
   if (length > NSUIntegerMax / sizeof(unichar)) return nil;
-  NSString* s = [[NSString alloc] initWithBytes:units length:length * sizeof(unichar) encoding:encoding];
+  /* From characters is the cheap way (no converter is opened), but it takes
+     a leading U+FEFF or U+FFFE for a byte-order mark. */
+  NSString* s = units[0] != 0xfeff && units[0] != 0xfffe ? [[NSString alloc] initWithCharacters:units length:length] : nil;
+  if (s != nil) return [s autorelease];
+  s = [[NSString alloc] initWithBytes:units length:length * sizeof(unichar) encoding:encoding];
   if (s != nil) return [s autorelease];
   /* GNUstep makes no string of a lone surrogate (a receiver cut inside a
      pair): it becomes U+FFFD, as it does when text crosses to UTF-8. */
@@ -294,7 +298,8 @@ static NSArray* S_pathComponents(NSString* self, SEL _cmd) {
 }
 
 static NSString* Joined(NSString* path, NSString* component) {
-  Units a = Of(path), c = Of(component);
+  Units c = Of(component); /* first: it may be no string, and raise */
+  Units a = Of(path);
   Units joined = {NULL, 0, 0, NO};
   Add(&joined, a.u, a.n);
   if (a.n > 0) AddUnit(&joined, kSlash);
@@ -322,30 +327,36 @@ static NSArray* S_stringsByAppendingPaths(NSString* self, SEL _cmd, NSArray* pat
   return [NSArray arrayWithArray:out];
 }
 
+/* The components with "/" between each two: "/" first (or an empty first
+   component) makes the path absolute, an empty last one keeps a trailing
+   "/"; runs of slashes become one. */
 static NSString* S_pathWithComponents(id self, SEL _cmd, NSArray* components) {
   (void)self;
   (void)_cmd;
   Units joined = {NULL, 0, 0, NO};
-  NSEnumerator* e = [components objectEnumerator];
-  id component;
-  while ((component = [e nextObject]) != nil) {
-    Units c = Of([component description]);
-    if (joined.n > 0 && joined.u[joined.n - 1] != kSlash) AddUnit(&joined, kSlash);
+  NSUInteger count = [components count];
+  BOOL trailing = NO;
+  for (NSUInteger i = 0; i < count; i++) {
+    Units c = Of([[components objectAtIndex:i] description]);
+    if (i > 0) AddUnit(&joined, kSlash);
     Add(&joined, c.u, c.n);
     joined.failed = joined.failed || c.failed;
+    trailing = i > 0 && i + 1 == count && c.n == 0;
     free(c.u);
   }
   Units out = {NULL, 0, 0, joined.failed};
   if (!joined.failed) AddCollapsed(&out, joined.u, joined.n);
+  if (trailing && !out.failed && !IsRoot(out.u, out.n)) AddUnit(&out, kSlash);
   free(joined.u);
   return Made(&out);
 }
 
 /* Where the extension's dot is in p[0, n) (n trimmed), or NSNotFound: the
-   last dot of the last component, not its first character. */
+   last dot of the last component, not its first character; ".." has none. */
 static NSUInteger ExtensionDot(const unichar* p, NSUInteger n) {
   if (IsRoot(p, n)) return NSNotFound;
   NSUInteger start = LastStart(p, n);
+  if (SameUnits(p + start, n - start, "..")) return NSNotFound; /* a folder, not a name */
   for (NSUInteger i = n; i > start + 1; i--) {
     if (p[i - 1] == kDot) return i - 1;
   }
@@ -376,14 +387,18 @@ static NSString* S_stringByDeletingPathExtension(NSString* self, SEL _cmd) {
 
 static NSString* S_stringByAppendingPathExtension(NSString* self, SEL _cmd, NSString* extension) {
   (void)_cmd;
+  Units e = Of(extension); /* first: a receiver's units are never left behind if this raises */
   Units b = Of(self);
   NSUInteger n = TrimEnd(b.u, b.n);
-  if (b.failed || n == 0 || IsRoot(b.u, n)) {
-    /* Neither the empty path nor "/" has a name to extend. */
+  BOOL separator = NO;
+  for (NSUInteger i = 0; i < e.n; i++) separator = separator || e.u[i] == kSlash;
+  if (b.failed || e.failed || n == 0 || IsRoot(b.u, n) || separator) {
+    /* Neither the empty path nor "/" has a name to extend, and an extension
+       holding "/" would add a component. */
     free(b.u);
+    free(e.u);
     return [[self copy] autorelease];
   }
-  Units e = Of(extension);
   b.n = n;
   AddUnit(&b, kDot);
   Add(&b, e.u, e.n);
@@ -435,7 +450,7 @@ static BOOL S_isAbsolutePath(NSString* self, SEL _cmd) {
 }
 
 /* Symbolic links resolved when the whole path exists; otherwise the path
-   with its tilde expanded, as it is. */
+   standardized. */
 static NSString* S_stringByResolvingSymlinksInPath(NSString* self, SEL _cmd) {
   (void)_cmd;
   NSString* expanded = Through(self, ExpandTilde);
@@ -447,7 +462,7 @@ static NSString* S_stringByResolvingSymlinksInPath(NSString* self, SEL _cmd) {
                             : nil;
   free(form);
   free(real);
-  return resolved != nil ? resolved : expanded;
+  return resolved != nil ? resolved : Through(expanded, Standardize);
 }
 
 NSString* lumetra_path_inside(NSString* path, NSString* folder) {

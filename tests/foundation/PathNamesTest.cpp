@@ -124,7 +124,9 @@ TEST(PathNames, OnlySlashSeparates) {
   for (const Row& r : rows) {
     SCOPED_TRACE(r.path);
     EXPECT_EQ(Str(r.path)->StandardizePath().ToUTF8(), r.standardized);
-    if (r.path[0] == '/') EXPECT_EQ(FileURL(r.path)->StandardizedPathURL()->Path().ToUTF8(), r.standardized);
+    if (r.path[0] == '/') {
+      EXPECT_EQ(FileURL(r.path)->StandardizedPathURL()->Path().ToUTF8(), r.standardized);
+    }
   }
   EXPECT_EQ(Text(Str("~\\x")->ExpandedPath()), "~\\x");  // the user "\x", who does not exist
   EXPECT_EQ(Text(Str("/tmp/a")->AppendPathComponent(Str("c:"))), "/tmp/a/c:");
@@ -136,6 +138,38 @@ TEST(PathNames, OnlySlashSeparates) {
   // A text cut inside a pair: the lone half comes back as U+FFFD, not as nil.
   id cut = objc::Send<id>(Str("/tmp/\xF0\x9F\x98\x80")->Operator_Convert(), "substringToIndex:", objc::NSUInteger{6});
   EXPECT_EQ(TextOfObject(objc::Send<id>(cut, "lastPathComponent")), "\xEF\xBF\xBD");
+}
+
+// Ordinary paths, where the module answers otherwise than GNUstep did.
+TEST(PathNames, OrdinaryPaths) {
+  EXPECT_EQ(Text(Str("..")->RemoveExtension()), "..");  // a folder, not a name with a dot
+  EXPECT_EQ(Text(Str("/a/..")->RemoveExtension()), "/a/..");
+  EXPECT_EQ(Text(Str("/a/..")->pathExtension()), "");
+  EXPECT_EQ(Text(Str("/tmp/x")->AppendPathExtension(Str("a/b"))), "/tmp/x");  // would add a component
+  EXPECT_EQ(Text(Str("/")->AppendPathExtension(Str("x"))), "/");
+  EXPECT_EQ(Text(Str("~/x")->AbbreviatedPath()), "~/x");
+  // Not there: standardized, links and all; there: the real path.
+  EXPECT_EQ(Text(Str("/nonexistent-lumetra/../x/")->ResolvePath()), "/x");
+  const fs::path folder = TestFolder() / "resolved";
+  fs::create_directories(folder / "real");
+  fs::remove(folder / "link");
+  fs::create_directory_symlink(folder / "real", folder / "link");
+  EXPECT_EQ(Text(Str((folder / "link" / ".").c_str())->ResolvePath()), (folder / "real").string());
+  struct Row {
+    std::vector<const char*> components;
+    const char* path;
+  };
+  const Row rows[] = {
+      {{"/", "tmp", "x"}, "/tmp/x"}, {{"", "a"}, "/a"},     {{"tmp", ""}, "tmp/"},
+      {{"a", "/"}, "a"},             {{"a\b", "c:"}, "a\b/c:"}, {{}, ""},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.path);
+    std::vector<Ref<NSObject>> parts;
+    for (const char* c : r.components) parts.push_back(Str(c));
+    id joined = objc::Send<id>(ClassNamed("NSString"), "pathWithComponents:", New<NSArray>(parts)->Operator_Convert());
+    EXPECT_EQ(TextOfObject(joined), r.path);
+  }
 }
 
 // Each name is marked and found again: by its absolute path, and relative
