@@ -31,19 +31,13 @@ using namespace Foundation;
 constexpr uint64_t kLimit = 1 << 20;  // the most the reader takes
 constexpr uint64_t kFixed = 8 + 32;   // header and trailer
 
+using test_support::Ascii;
 using test_support::BigEndian;
 using test_support::Marker;
 
-std::string Ascii(const std::string& text) { return Marker(0x5, text.size()) + text; }
-
 using Entries = std::vector<std::pair<uint64_t, uint64_t>>;
 
-std::string Dict(const Entries& entries) {  // two-byte references
-  std::string out = Marker(0xd, entries.size());
-  for (const auto& e : entries) out += BigEndian(e.first, 2);
-  for (const auto& e : entries) out += BigEndian(e.second, 2);
-  return out;
-}
+std::string Dict(const Entries& entries) { return test_support::Dict(entries, 2); }  // two-byte references
 
 // Objects laid end to end after the header, index i at offsets[i] (four
 // bytes wide), object 0 at the top.

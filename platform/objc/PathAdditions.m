@@ -116,8 +116,6 @@ static NSString* Made(Units* b) {
   return s;
 }
 
-static NSString* MadeOf(const unichar* u, NSUInteger n) { return lumetra_string_with_units(u, n); }
-
 /* ---- plain path operations on units */
 
 /* The length without trailing slashes; a path of slashes keeps one. */
@@ -135,13 +133,15 @@ static NSUInteger LastStart(const unichar* p, NSUInteger n) {
   return i;
 }
 
-/* Runs of slashes made one, trailing ones dropped: onto out. */
-static void AddCollapsed(Units* out, const unichar* p, NSUInteger n) {
-  for (NSUInteger i = 0; i < n; i++) {
-    if (p[i] == kSlash && out->n > 0 && out->u[out->n - 1] == kSlash) continue;
-    AddUnit(out, p[i]);
+/* Runs of slashes made one, trailing ones dropped, in place. */
+static void Collapse(Units* b) {
+  if (b->failed) return;
+  NSUInteger kept = 0;
+  for (NSUInteger i = 0; i < b->n; i++) {
+    if (b->u[i] == kSlash && kept > 0 && b->u[kept - 1] == kSlash) continue;
+    b->u[kept++] = b->u[i];
   }
-  if (!out->failed) out->n = TrimEnd(out->u, out->n);
+  b->n = TrimEnd(b->u, kept);
 }
 
 static BOOL SameUnits(const unichar* a, NSUInteger an, const char* text) {
@@ -156,13 +156,12 @@ static BOOL SameUnits(const unichar* a, NSUInteger an, const char* text) {
 /* The home folder a leading "~name" stands for (nil for none). */
 static NSString* HomeOf(const unichar* name, NSUInteger n) {
   if (n == 0) return NSHomeDirectory();
-  return NSHomeDirectoryForUser(MadeOf(name, n));
+  return NSHomeDirectoryForUser(lumetra_string_with_units(name, n));
 }
 
 /* "~" or "~name" at the start replaced by that home folder; p unchanged
    when it starts otherwise, or the user is unknown. */
 static Units ExpandTilde(const unichar* p, NSUInteger n) {
-  Units out = {NULL, 0, 0, NO};
   NSString* home = nil;
   NSUInteger end = 0;
   if (n > 0 && p[0] == kTilde) {
@@ -170,19 +169,14 @@ static Units ExpandTilde(const unichar* p, NSUInteger n) {
     home = HomeOf(p + 1, end - 1);
   }
   if (home == nil || [home length] == 0) {
-    Add(&out, p, n);
-    return out;
+    Units same = {NULL, 0, 0, NO};
+    Add(&same, p, n);
+    return same;
   }
-  Units h = Of(home);
-  Units joined = {NULL, 0, 0, NO};
-  Add(&joined, h.u, h.n);
-  AddUnit(&joined, kSlash);
-  Add(&joined, p + end, n - end);
-  joined.failed = joined.failed || h.failed;
-  if (!joined.failed) AddCollapsed(&out, joined.u, joined.n);
-  out.failed = out.failed || joined.failed;
-  free(h.u);
-  free(joined.u);
+  Units out = Of(home);
+  AddUnit(&out, kSlash);
+  Add(&out, p + end, n - end);
+  Collapse(&out);
   return out;
 }
 
@@ -222,12 +216,11 @@ static Units Standardize(const unichar* p, NSUInteger n) {
   return out;
 }
 
-/* The file-system form of a path of units, malloc'd; NULL when it holds a
-   NUL or has none. */
-static char* SystemForm(NSString* path) {
+/* The file-system form of a path (autoreleased); NULL when it holds a NUL
+   or has none. */
+static const char* SystemForm(NSString* path) {
   if ([path rangeOfString:@"\0"].location != NSNotFound) return NULL;
-  const char* p = [path UTF8String];
-  return p ? strdup(p) : NULL;
+  return [path UTF8String];
 }
 
 /* ---- NSString */
@@ -236,7 +229,7 @@ static char* SystemForm(NSString* path) {
 static NSString* Picked(NSString* self, NSRange (*pick)(const unichar*, NSUInteger)) {
   Units b = Of(self);
   NSRange r = b.failed ? Span(0, 0) : pick(b.u, b.n);
-  NSString* s = b.failed ? nil : MadeOf(b.u + r.location, r.length);
+  NSString* s = b.failed ? nil : lumetra_string_with_units(b.u + r.location, r.length);
   free(b.u);
   return s;
 }
@@ -286,7 +279,7 @@ static NSArray* S_pathComponents(NSString* self, SEL _cmd) {
     while (i < b.n && b.u[i] == kSlash) i++;
     NSUInteger start = i;
     while (i < b.n && b.u[i] != kSlash) i++;
-    NSString* part = i > start ? MadeOf(b.u + start, i - start) : nil;
+    NSString* part = i > start ? lumetra_string_with_units(b.u + start, i - start) : nil;
     if (part != nil) {
       [parts addObject:part];
       named++;
@@ -299,17 +292,12 @@ static NSArray* S_pathComponents(NSString* self, SEL _cmd) {
 
 static NSString* Joined(NSString* path, NSString* component) {
   Units c = Of(component); /* first: it may be no string, and raise */
-  Units a = Of(path);
-  Units joined = {NULL, 0, 0, NO};
-  Add(&joined, a.u, a.n);
-  if (a.n > 0) AddUnit(&joined, kSlash);
-  Add(&joined, c.u, c.n);
-  Units out = {NULL, 0, 0, NO};
-  out.failed = a.failed || c.failed || joined.failed;
-  if (!out.failed) AddCollapsed(&out, joined.u, joined.n);
-  free(a.u);
+  Units out = Of(path);
+  if (out.n > 0) AddUnit(&out, kSlash);
+  Add(&out, c.u, c.n);
+  out.failed = out.failed || c.failed;
   free(c.u);
-  free(joined.u);
+  Collapse(&out);
   return Made(&out);
 }
 
@@ -333,21 +321,19 @@ static NSArray* S_stringsByAppendingPaths(NSString* self, SEL _cmd, NSArray* pat
 static NSString* S_pathWithComponents(id self, SEL _cmd, NSArray* components) {
   (void)self;
   (void)_cmd;
-  Units joined = {NULL, 0, 0, NO};
+  Units out = {NULL, 0, 0, NO};
   NSUInteger count = [components count];
   BOOL trailing = NO;
   for (NSUInteger i = 0; i < count; i++) {
     Units c = Of([[components objectAtIndex:i] description]);
-    if (i > 0) AddUnit(&joined, kSlash);
-    Add(&joined, c.u, c.n);
-    joined.failed = joined.failed || c.failed;
+    if (i > 0) AddUnit(&out, kSlash);
+    Add(&out, c.u, c.n);
+    out.failed = out.failed || c.failed;
     trailing = i > 0 && i + 1 == count && c.n == 0;
     free(c.u);
   }
-  Units out = {NULL, 0, 0, joined.failed};
-  if (!joined.failed) AddCollapsed(&out, joined.u, joined.n);
+  Collapse(&out);
   if (trailing && !out.failed && !IsRoot(out.u, out.n)) AddUnit(&out, kSlash);
-  free(joined.u);
   return Made(&out);
 }
 
@@ -455,12 +441,11 @@ static NSString* S_stringByResolvingSymlinksInPath(NSString* self, SEL _cmd) {
   (void)_cmd;
   NSString* expanded = Through(self, ExpandTilde);
   if (expanded == nil || [expanded length] == 0 || [expanded characterAtIndex:0] != kSlash) return expanded;
-  char* form = SystemForm(expanded);
+  const char* form = SystemForm(expanded);
   char* real = form ? realpath(form, NULL) : NULL;
   NSString* resolved = real ? [[[NSString alloc] initWithBytes:real length:strlen(real)
                                                       encoding:NSUTF8StringEncoding] autorelease]
                             : nil;
-  free(form);
   free(real);
   return resolved != nil ? resolved : Through(expanded, Standardize);
 }
@@ -473,7 +458,7 @@ NSString* lumetra_path_inside(NSString* path, NSString* folder) {
   NSUInteger skip = root ? 1 : n + 1; /* "folder/" */
   if (!p.failed && !f.failed && n > 0 && p.n > skip && memcmp(p.u, f.u, n * sizeof(unichar)) == 0 &&
       (root || p.u[n] == kSlash)) {
-    s = MadeOf(p.u + skip, p.n - skip);
+    s = lumetra_string_with_units(p.u + skip, p.n - skip);
   }
   free(p.u);
   free(f.u);

@@ -46,17 +46,12 @@ std::string FromHex(const std::string& hex) {
 
 // ---- binary property lists, put together by hand
 
+using test_support::Ascii;
 using test_support::BigEndian;
+using test_support::Dict;
 using test_support::Marker;
 
-std::string Ascii(const std::string& text) { return Marker(0x5, text.size()) + text; }
 std::string Int(uint64_t value) { return "\x13" + BigEndian(value, 8); }
-std::string Dict(const std::vector<std::pair<uint64_t, uint64_t>>& entries, int refSize = 1) {
-  std::string out = Marker(0xd, entries.size());
-  for (const auto& e : entries) out += BigEndian(e.first, refSize);
-  for (const auto& e : entries) out += BigEndian(e.second, refSize);
-  return out;
-}
 
 struct Trailer {
   int offsetSize, refSize;
@@ -305,16 +300,11 @@ void ExpectChildPassed(const test_support::ChildResult& child) {
 
 // Run only as a child: reads the case named in LUMETRA_BOOKMARK_CASE.
 TEST(NSURLBookmarkDataChild, DISABLED_RefuseOneCase) {
-  const char* name = std::getenv("LUMETRA_BOOKMARK_CASE");
-  ASSERT_TRUE(name);
-  for (const Case& c : HostileCases()) {
-    if (std::string(c.name) != name) continue;
-    std::string bytes = c.bytes();
-    ASSERT_LE(bytes.size(), 1024u * 1024u);  // over the limit it would never be parsed
-    ExpectRefused(bytes, TestFolder());
-    return;
-  }
-  FAIL() << "no case " << name;
+  const Case* c = FindCase(HostileCases(), std::getenv("LUMETRA_BOOKMARK_CASE"));
+  ASSERT_TRUE(c);
+  std::string bytes = c->bytes();
+  ASSERT_LE(bytes.size(), 1024u * 1024u);  // over the limit it would never be parsed
+  ExpectRefused(bytes, TestFolder());
 }
 
 // Run only as a child: reads the case of SharedBytesCases() named in
